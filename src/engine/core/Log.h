@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Information and error lines: written to stderr and kept in a capture that tests and the driver read.
+class Log {
+public:
+    enum class Level { Info, Error };
+    struct Line {
+        Level level;
+        std::string text;
+    };
+
+    static void Info(const std::string& text);
+    static void Error(const std::string& text);
+
+    static const std::vector<Line>& Lines();
+    static void Clear();
+    static bool Contains(const std::string& fragment);
+    static void SetEcho(bool toStderr);
+
+private:
+    static void Write(Level level, const std::string& text);
+};
+
+}

@@ -1,0 +1,139 @@
+#include "engine/scene/Scene.h"
+
+#include <algorithm>
+
+#include "engine/scene/Component.h"
+#include "engine/time/Scheduler.h"
+
+namespace engine {
+
+namespace {
+Scene*& ActiveScene() {
+    static Scene* active = nullptr;
+    return active;
+}
+
+void CollectFrom(const Node* node, bool activeOnly, std::vector<ObjectId>& out) {
+    if (activeOnly && !node->ActiveSelf()) return;
+    for (const auto& c : node->Components()) out.push_back(c->Id());
+    for (const auto& child : node->Children()) CollectFrom(child.get(), activeOnly, out);
+}
+}
+
+Scene::Scene() {
+    if (!ActiveScene()) ActiveScene() = this;
+}
+
+Scene::~Scene() {
+    Clear();
+    if (ActiveScene() == this) ActiveScene() = nullptr;
+}
+
+Scene* Scene::Active() { return ActiveScene(); }
+
+Node* Scene::CreateNode(const std::string& name, Node* parent) {
+    auto node = std::make_unique<Node>(name);
+    if (parent) return parent->AddChild(std::move(node));
+    return AdoptRoot(std::move(node));
+}
+
+Node* Scene::AdoptRoot(std::unique_ptr<Node> root) {
+    Node* raw = root.get();
+    raw->parent_ = nullptr;
+    roots_.push_back(std::move(root));
+    raw->SetSceneRec(this);
+    if (raw->ActiveSelf()) raw->NotifyActivation(true);
+    return raw;
+}
+
+std::unique_ptr<Node> Scene::DetachRoot(Node* root) {
+    auto it = std::find_if(roots_.begin(), roots_.end(),
+                           [root](const std::unique_ptr<Node>& r) { return r.get() == root; });
+    if (it == roots_.end()) return nullptr;
+    std::unique_ptr<Node> owned = std::move(*it);
+    roots_.erase(it);
+    return owned;
+}
+
+Node* Scene::FindRoot(const std::string& name) const {
+    for (const auto& root : roots_)
+        if (root->Name() == name) return root.get();
+    return nullptr;
+}
+
+Node* Scene::FindPath(const std::string& path) const {
+    const size_t slash = path.find('/');
+    Node* root = FindRoot(path.substr(0, slash));
+    if (!root || slash == std::string::npos) return root;
+    return root->FindPath(path.substr(slash + 1));
+}
+
+void Scene::Destroy(Object* object) {
+    if (object) pendingDestroy_.push_back(object->Id());
+}
+
+void Scene::DestroyImmediate(Object* object) {
+    if (auto* node = dynamic_cast<Node*>(object)) DestroyNodeNow(node);
+    else if (auto* component = dynamic_cast<Component*>(object)) DestroyComponentNow(component);
+}
+
+void Scene::FlushDestroyed() {
+    // Destroy hooks may queue more objects; those go in the same flush.
+    for (size_t i = 0; i < pendingDestroy_.size(); ++i) DestroyImmediate(Object::Resolve(pendingDestroy_[i]));
+    pendingDestroy_.clear();
+}
+
+void Scene::DestroyNodeNow(Node* node) {
+    std::vector<ObjectId> components;
+    CollectFrom(node, false, components);
+    for (ObjectId id : components)
+        if (auto* c = static_cast<Component*>(Object::Resolve(id))) c->RunDestroy();
+    if (!Object::Resolve(node->Id())) return;
+    std::unique_ptr<Node> owned = node->Parent() ? node->Parent()->Detach(node) : DetachRoot(node);
+}
+
+void Scene::DestroyComponentNow(Component* component) {
+    component->RunDestroy();
+    if (Node* node = component->GetNode()) node->DetachComponent(component);
+}
+
+std::vector<ObjectId> Scene::CollectComponents(bool activeOnly) const {
+    std::vector<ObjectId> out;
+    for (const auto& root : roots_) CollectFrom(root.get(), activeOnly, out);
+    return out;
+}
+
+void Scene::RunStartsAndUpdates() {
+    const std::vector<ObjectId> components = CollectComponents(true);
+    for (ObjectId id : components) {
+        auto* c = static_cast<Component*>(Object::Resolve(id));
+        if (c && !c->started_ && c->IsActiveAndEnabled() && c->awoken_) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+    for (ObjectId id : components) {
+        auto* c = static_cast<Component*>(Object::Resolve(id));
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    }
+}
+
+void Scene::SendApplicationPause(bool paused) {
+    for (ObjectId id : CollectComponents(true))
+        if (auto* c = static_cast<Component*>(Object::Resolve(id)); c && c->awoken_) c->OnApplicationPause(paused);
+}
+
+void Scene::SendApplicationQuit() {
+    quitting_ = true;
+    for (ObjectId id : CollectComponents(true))
+        if (auto* c = static_cast<Component*>(Object::Resolve(id)); c && c->awoken_) c->OnApplicationQuit();
+}
+
+void Scene::Clear() {
+    while (!roots_.empty()) DestroyNodeNow(roots_.back().get());
+    pendingDestroy_.clear();
+}
+
+void Scene::OnComponentDeactivated(Component* component) { Scheduler::Instance().DropRoutines(component->Id()); }
+
+}

@@ -17,6 +17,8 @@ public:
     static void Error(const std::string& text);
 
     static const std::vector<Line>& Lines();
+    // Index of Lines()[0] among every line written (older lines are dropped past a cap).
+    static size_t FirstIndex();
     static void Clear();
     static bool Contains(const std::string& fragment);
     static void SetEcho(bool toStderr);

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Object.h"
 

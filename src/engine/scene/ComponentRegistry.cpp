@@ -11,6 +11,21 @@ std::map<std::string, ComponentRegistry::Factory>& Factories() {
     static std::map<std::string, ComponentRegistry::Factory> factories;
     return factories;
 }
+std::map<std::string, ComponentRegistry::Caster>& Casters() {
+    static std::map<std::string, ComponentRegistry::Caster> casters;
+    return casters;
+}
+}
+
+bool ComponentRegistry::RegisterType(const std::string& typeName, Caster isA) {
+    Casters()[typeName] = isA;
+    return true;
+}
+
+bool ComponentRegistry::IsA(const Component* component, const std::string& typeName) {
+    if (!component) return false;
+    auto it = Casters().find(typeName);
+    return it == Casters().end() ? typeName == component->TypeName() : it->second(component);
 }
 
 bool ComponentRegistry::Register(const std::string& typeName, Factory factory) {

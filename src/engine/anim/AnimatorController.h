@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// States that each play a clip slot, the triggers that enter them, and the default state.
+// Content: JSON {"defaultState": "Idle", "parameters": ["PushButton1", ...],
+//   "states": [{"name": "Idle", "slot": "Idle", "clip": "AnimationsPlayer/Idles/Idle0"}, ...],
+//   "transitions": [{"trigger": "PushButton1", "to": "PushButton1", "from": "any"}]}
+class AnimatorController {
+public:
+    struct State {
+        std::string name;
+        std::string slot;  // the clip name that overrides replace
+        std::string clip;  // default clip content path
+        bool loop = false;
+        float speed = 1.0f;
+    };
+    struct Transition {
+        std::string trigger;
+        std::string from;  // state name or "any"
+        std::string to;
+    };
+
+    std::string path;
+    std::string defaultState;
+    std::vector<std::string> parameters;
+    std::vector<State> states;
+    std::vector<Transition> transitions;
+
+    static std::shared_ptr<const AnimatorController> Load(const std::string& path);
+    const State* FindState(const std::string& name) const;
+};
+
+using ControllerPtr = std::shared_ptr<const AnimatorController>;
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "engine/core/Color.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+// A pressable area: delivers presses to its listeners when interactable and active.
+class Button : public Component {
+    ENGINE_COMPONENT(Button)
+public:
+    bool interactable = true;
+    Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+    void Visit(FieldVisitor& v) override;
+
+    using Listener = std::function<void()>;
+    void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+    void RemoveAllListeners() { listeners_.clear(); }
+    size_t ListenerCount() const { return listeners_.size(); }
+    bool IsInteractable() const { return interactable; }
+    void SetInteractable(bool value) { interactable = value; }
+    // What a tap does: runs every listener when the button is active and interactable.
+    bool Press();
+
+private:
+    std::vector<Listener> listeners_;
+};
+
+}

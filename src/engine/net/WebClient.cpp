@@ -148,7 +148,6 @@ void WebClient::Start(std::unique_ptr<Transfer> transfer, const std::string& url
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
 
     const CURLMcode added = curl_multi_add_handle(Multi(multi_), easy);
     if (added != CURLM_OK) {

@@ -94,13 +94,14 @@ public:
     bool Holds(const char* type, int columnType) const {
         return found_ && TypeIs(type) && sqlite3_column_type(statement_, 1) == columnType;
     }
+    sqlite3_stmt* Row() const { return statement_; }
+
+private:
     bool TypeIs(const char* type) const {
         const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(statement_, 0));
         return stored && std::string_view(stored) == type;
     }
-    sqlite3_stmt* Row() const { return statement_; }
 
-private:
     sqlite3_stmt* statement_;
     bool found_ = false;
 };

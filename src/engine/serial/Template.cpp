@@ -218,6 +218,14 @@ Node* Template::Instantiate(const nlohmann::json& description, const std::string
     return Place(std::move(root), parent, build.scene);
 }
 
+int Template::Validate(const nlohmann::json& description, const std::string& source) {
+    const int before = errorCount;
+    Build build{nullptr, {}, {}, {}};
+    std::unique_ptr<Node> root = BuildNode(description, source, nullptr, build, 0);
+    if (root) ReadPendingFields(build);
+    return errorCount - before;
+}
+
 Node* Template::Clone(const Node* original, Node* parent, Scene* scene) {
     if (!original) return nullptr;
     const nlohmann::json description = DescribeNode(original);

@@ -31,6 +31,10 @@ public:
     // A scene file: {"roots": [node, ...]}; references may be "/Root/Path" across roots.
     static bool LoadScene(const std::string& path, Scene& scene);
 
+    // Builds a template's tree without adding it to any scene (no hooks run) and reports
+    // how many problems the build met: unknown types, bad fields, missing references.
+    static int Validate(const nlohmann::json& description, const std::string& source);
+
     // Errors met by the loads since the last call (unknown types, bad fields, missing references).
     static int TakeErrorCount();
 };

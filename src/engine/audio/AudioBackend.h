@@ -24,9 +24,11 @@ public:
     virtual bool HasClip(const std::string& clip) const = 0;
 
     const std::vector<Play>& Plays() const { return plays_; }
+    void ClearPlays() { plays_.clear(); }
 
+    // The backend set last, or a process-wide null backend when none is set.
     static AudioBackend& Current();
-    static void SetCurrent(AudioBackend* backend);  // the process keeps ownership
+    static void SetCurrent(AudioBackend* backend);  // the process keeps ownership; null restores the default
 
 protected:
     void Record(const std::string& clip, float volume);

@@ -17,6 +17,7 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     float spatialBlend = 0.0f;
+    float maxDistance = 500.0f;
 
     void Visit(FieldVisitor& v) override;
     void Awake() override;
@@ -31,8 +32,15 @@ public:
     void SetVolume(float value);
 
 private:
+    struct OneShot {
+        int voice;
+        float volumeScale;
+    };
+    int Start(const std::string& path, float voiceVolume, bool looping) const;
+
     int voice_ = -1;
-    std::vector<int> oneShots_;
+    std::vector<OneShot> oneShots_;
+    bool paused_ = false;
 };
 
 }

@@ -1,5 +1,6 @@
 #include "engine/core/FrameLoop.h"
 
+#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -36,6 +37,7 @@ void ResetEngineState() {
     Time::Reset();
     Scheduler::Instance().Clear();
     TweenManager::Instance().Clear();
+    Input::Clear();
 }
 
 }

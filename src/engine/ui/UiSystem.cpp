@@ -1,0 +1,156 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <glm/common.hpp>
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectGeometry.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine {
+
+namespace {
+using NodeVisitor = std::function<void(Node&, const RectGeometry&)>;
+
+void WalkNode(Node& node, const RectGeometry& geometry, const NodeVisitor& visit) {
+    visit(node, geometry);
+    for (const auto& child : node.Children())
+        if (child->ActiveSelf()) WalkNode(*child, RectGeometry::OfChild(geometry, *child), visit);
+}
+
+// Every active node of the canvas in draw order, with its rectangle.
+void WalkCanvas(const Canvas& canvas, const NodeVisitor& visit) {
+    WalkNode(*canvas.GetNode(), RectGeometry::OfCanvas(canvas), visit);
+}
+
+bool IsRaycastTarget(const Node& node) {
+    for (const Graphic* graphic : node.GetComponents<Graphic>())
+        if (graphic->Enabled() && graphic->raycastTarget) return true;
+    const Button* button = node.GetComponent<Button>();
+    return button && button->Enabled();
+}
+
+Button* HandlerOf(Node& target, const Node& canvasNode) {
+    for (Node* n = &target; n; n = n->Parent()) {
+        if (auto* button = n->GetComponent<Button>(); button && button->Enabled()) return button;
+        if (n == &canvasNode) break;
+    }
+    return nullptr;
+}
+
+Color Tinted(const Color& color, const Node& node) {
+    const Button* button = node.GetComponent<Button>();
+    if (!button || button->IsInteractable()) return color;
+    const Color& tint = button->disabledTint;
+    return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+}
+
+UiDrawItem DrawItemOf(const Graphic& graphic, const Canvas& canvas, const RectGeometry& geometry) {
+    UiDrawItem item;
+    item.graphic = &graphic;
+    item.canvas = &canvas;
+    geometry.Bounds(item.canvasOrigin, item.canvasSize);
+    const auto corners = geometry.Corners();
+    for (size_t i = 0; i < corners.size(); ++i) item.screenCorners[i] = canvas.CanvasToScreen(corners[i]);
+    item.size = geometry.size;
+    item.screenScale = geometry.Scale() * canvas.ScaleFactor();
+    item.color = Tinted(graphic.color, *graphic.GetNode());
+    if (const auto* image = dynamic_cast<const Image*>(&graphic)) {
+        item.kind = UiDrawItem::Kind::Image;
+        item.sprite = image->sprite.path;
+        item.imageType = image->type;
+        item.fillMethod = image->fillMethod;
+        item.fillOrigin = image->fillOrigin;
+        item.fillClockwise = image->fillClockwise;
+        item.fillAmount = image->fillAmount >= 0.0f ? std::min(image->fillAmount, 1.0f) : 0.0f;
+        item.preserveAspect = image->preserveAspect;
+    } else if (const auto* raw = dynamic_cast<const RawImage*>(&graphic)) {
+        item.kind = UiDrawItem::Kind::RawImage;
+        item.sprite = raw->texture.path;
+        item.renderTexture = raw->renderTexture;
+    } else if (const auto* text = dynamic_cast<const Text*>(&graphic)) {
+        item.kind = UiDrawItem::Kind::Text;
+        TextLayout layout = TextLayout::Of(*text, glm::abs(geometry.size));
+        item.lines = std::move(layout.lines);
+        item.fontSize = layout.fontSize;
+        item.lineHeight = layout.lineHeight;
+        item.bold = text->bold;
+        item.alignment = text->alignment;
+    }
+    return item;
+}
+}
+
+std::vector<Canvas*> UiSystem::CanvasesInDrawOrder(const Scene& scene) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : scene.FindComponents<Canvas>(false))
+        if (canvas->Enabled() && RectGeometry::RootCanvas(*canvas->GetNode()) == canvas) canvases.push_back(canvas);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+void UiSystem::LayoutPass(const Scene& scene) {
+    for (const Canvas* canvas : CanvasesInDrawOrder(scene)) {
+        WalkCanvas(*canvas, [](Node& node, const RectGeometry&) {
+            for (LayoutGroup* group : node.GetComponents<LayoutGroup>())
+                if (group->Enabled()) group->ApplyLayout();
+        });
+    }
+}
+
+std::vector<UiDrawItem> UiSystem::CollectDrawList(const Scene& scene) {
+    LayoutPass(scene);
+    std::vector<UiDrawItem> items;
+    for (const Canvas* canvas : CanvasesInDrawOrder(scene)) {
+        WalkCanvas(*canvas, [&](Node& node, const RectGeometry& geometry) {
+            for (const Graphic* graphic : node.GetComponents<Graphic>())
+                if (graphic->Enabled()) items.push_back(DrawItemOf(*graphic, *canvas, geometry));
+        });
+    }
+    return items;
+}
+
+Button* UiSystem::ButtonAt(const Scene& scene, const glm::vec2& screenPoint) {
+    const std::vector<Canvas*> canvases = CanvasesInDrawOrder(scene);
+    for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
+        const glm::vec2 point = (*canvas)->ScreenToCanvas(screenPoint);
+        Node* top = nullptr;
+        WalkCanvas(**canvas, [&](Node& node, const RectGeometry& geometry) {
+            if (IsRaycastTarget(node) && geometry.Contains(point)) top = &node;
+        });
+        if (top) return HandlerOf(*top, *(*canvas)->GetNode());
+    }
+    return nullptr;
+}
+
+Button* UiSystem::PressAt(const Scene& scene, const glm::vec2& screenPoint) {
+    Button* button = ButtonAt(scene, screenPoint);
+    return button && button->Press() ? button : nullptr;
+}
+
+Button* UiSystem::FindButton(Node* node) {
+    if (!node) return nullptr;
+    if (auto* own = node->GetComponent<Button>()) return own;
+    return node->GetComponentInChildren<Button>(true);
+}
+
+std::optional<glm::vec2> UiSystem::ScreenCenter(const Node& node) {
+    const Canvas* canvas = RectGeometry::RootCanvas(node);
+    if (!canvas) return std::nullopt;
+    return canvas->CanvasToScreen(RectGeometry::Of(node).CanvasCenter());
+}
+
+bool UiSystem::Tap(const Scene& scene, Node* node) {
+    Button* button = FindButton(node);
+    if (!button) return false;
+    const auto center = ScreenCenter(*button->GetNode());
+    return center && PressAt(scene, *center) == button;
+}
+
+}

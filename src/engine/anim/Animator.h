@@ -1,10 +1,13 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/serial/Asset.h"
 
 namespace engine {
@@ -12,20 +15,26 @@ namespace engine {
 // Plays an animator controller on the node's named children. Triggers move between states;
 // a non-looping state returns to the default state when its clip ends. Clip overrides replace
 // the clip of a slot for this animator only. Events reach OnAnimationEvent of the components
-// on the animator's node. A disabled animator holds its pose.
+// on the animator's node, each once per play of a state. A disabled animator holds its pose.
+// Entering a state by a trigger, a return to the default state or an override of the playing
+// slot cross-fades over kCrossFade seconds; Play() jumps at once.
 class Animator : public Component {
     ENGINE_COMPONENT(Animator)
 public:
+    static constexpr float kCrossFade = 0.15f;
+
     Asset controller;  // content path of the controller
 
     void Visit(FieldVisitor& v) override;
     void Awake() override;
 
+    // Stable 32-bit hash of a trigger or state name (FNV-1a).
     static int StringToHash(const std::string& name);
 
     void SetController(const Asset& controllerAsset);
     const AnimatorController* Controller() const { return controller_.get(); }
 
+    // Pending until a transition from the current state takes it; ignored when no transition uses it.
     void SetTrigger(int hash);
     void SetTrigger(const std::string& name) { SetTrigger(StringToHash(name)); }
     void ResetTrigger(int hash);
@@ -43,19 +52,37 @@ public:
     void Advance(float dt);
 
 private:
-    void Enter(const std::string& stateName);
+    enum class Property { Position, Rotation, Scale };
+    struct Binding {
+        const AnimationClip::Track* track;
+        Property property;
+        Ref<Node> target;
+        glm::vec3 fromValue{0.0f};  // the pose when the cross-fade began
+        glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+
+    void Enter(const std::string& stateName, bool crossFade);
+    void Bind(bool crossFade);
+    void TakeTrigger();
+    // Moves the state's time on, firing the events passed and ending a clip that does not loop.
+    void AdvanceTime(float step);
+    bool StateLoops() const;
+    // Fires the events of this play up to the given time; false when a handler changed the play
+    // or destroyed the animator.
+    bool FireEventsUpTo(float time);
+    void Deliver(const std::string& eventName);
     void ApplyPose();
-    void FireEvents(float from, float to);
 
     ControllerPtr controller_;
     std::map<std::string, std::string> overrides_;
-    std::map<int, bool> pendingTriggers_;
+    std::set<int> pendingTriggers_;
     std::string state_;
+    const AnimatorController::State* stateInfo_ = nullptr;
     ClipPtr clip_;
+    std::vector<Binding> bindings_;
     float stateTime_ = 0.0f;
-    // Cross-fade from the previous pose
-    ClipPtr fadeFrom_;
-    float fadeFromTime_ = 0.0f;
+    size_t nextEvent_ = 0;
+    unsigned playId_ = 0;
     float fadeLeft_ = 0.0f;
 };
 

@@ -9,6 +9,9 @@ namespace engine {
 // Content: JSON {"defaultState": "Idle", "parameters": ["PushButton1", ...],
 //   "states": [{"name": "Idle", "slot": "Idle", "clip": "AnimationsPlayer/Idles/Idle0"}, ...],
 //   "transitions": [{"trigger": "PushButton1", "to": "PushButton1", "from": "any"}]}
+// A state's "slot" defaults to its name, "loop" (false) forces looping whatever the clip says,
+// "speed" (1) scales its time. A transition's "from" defaults to "any"; the first matching
+// transition in file order wins.
 class AnimatorController {
 public:
     struct State {
@@ -22,6 +25,7 @@ public:
         std::string trigger;
         std::string from;  // state name or "any"
         std::string to;
+        int triggerHash = 0;  // Animator::StringToHash(trigger)
     };
 
     std::string path;
@@ -30,8 +34,11 @@ public:
     std::vector<State> states;
     std::vector<Transition> transitions;
 
+    // Cached by content path; null with a log line when missing or broken.
     static std::shared_ptr<const AnimatorController> Load(const std::string& path);
+    static void ClearCache();
     const State* FindState(const std::string& name) const;
+    const State* FindStateBySlot(const std::string& slot) const;
 };
 
 using ControllerPtr = std::shared_ptr<const AnimatorController>;

@@ -25,7 +25,8 @@ public:
 
     glm::mat4 ViewMatrix() const;
     glm::mat4 ProjectionMatrix(float aspect) const;
-    // Screen pixels (y down) of a world point for a viewport of the given size.
+    // Screen pixels (y down) of a world point for a viewport of the given size; z is the
+    // distance in front of the camera. ScreenToWorldPoint takes the same three values back.
     glm::vec3 WorldToScreenPoint(const glm::vec3& world, const glm::vec2& viewport) const;
     glm::vec3 ScreenToWorldPoint(const glm::vec3& screen, const glm::vec2& viewport) const;
     bool SeesLayer(int layer) const { return (cullingMask & (1 << layer)) != 0; }

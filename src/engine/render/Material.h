@@ -6,7 +6,8 @@
 namespace engine {
 
 // Surface look of a renderer. Each renderer owns its own copies, so changing one changes only it.
-// Content: JSON {"color": "#RRGGBB", "texture": "Sprites/...", "lit": true, "emission": 0}.
+// Content: JSON {"color": "#RRGGBB", "texture": "Sprites/...", "lit": true, "emission": 0,
+//   "transparent": false}; "transparent" defaults to true when the colour's alpha is below 1.
 struct Material {
     Color color = Color::White();
     std::string texture;

@@ -25,14 +25,19 @@ public:
     void Visit(FieldVisitor& v) override;
     void Awake() override;
 
-    std::vector<Material>& Materials() { return materials_; }
+    // This renderer's own copies, built from the fields on first use (Awake at the latest).
+    std::vector<Material>& Materials();
     const std::vector<Material>& Materials() const { return materials_; }
+    // Every slot takes a copy of the material.
     void SetAllMaterials(const Material& material);
     // Main colour of every material of this renderer.
     void SetColor(const Color& c);
 
 private:
+    void BuildMaterials();
+
     std::vector<Material> materials_;
+    bool materialsBuilt_ = false;
 };
 
 }

@@ -8,8 +8,14 @@
 
 namespace engine {
 
+class FrameLoop;
+class Scene;
+
 // Billboard particles: a burst and/or emission over the main duration, colour and size over
-// lifetime, gravity. Simulated by the render system's particle step.
+// lifetime, gravity. Positions are local to the node (particles follow it); gravity pulls
+// towards world down. Simulated once per frame by SimulateAll (the Render phase), with or
+// without a window. With a palette each particle takes one of its colours and fades its alpha
+// from startColor's to endColor's; without one it blends from startColor to endColor.
 class ParticleSystem : public Component {
     ENGINE_COMPONENT(ParticleSystem)
 public:
@@ -34,21 +40,32 @@ public:
         glm::vec3 velocity;
         float age;
         float lifetime;
-        Color color;
+        Color color;      // current colour
+        Color baseColor;  // colour at birth
+        float size;       // current size
     };
 
     void Visit(FieldVisitor& v) override;
     void Awake() override;
 
+    // Starts the main duration from the beginning and emits the burst.
     void Play();
+    // Stops emitting; living particles run out their lifetime.
     void Stop();
     bool IsPlaying() const { return playing_; }
     bool IsAlive() const { return playing_ || !particles_.empty(); }
     void Simulate(float dt);
     const std::vector<Particle>& Particles() const { return particles_; }
 
+    // Simulates every active, enabled particle system of the scene.
+    static void SimulateAll(Scene& scene, float dt);
+    // Runs SimulateAll with the scaled frame time in the loop's Render phase.
+    static void InstallSimulation(FrameLoop& loop);
+
 private:
     void Emit(int count);
+    void EmitOverTime(float dt);
+    void Shade(Particle& particle) const;
 
     std::vector<Particle> particles_;
     float time_ = 0.0f;

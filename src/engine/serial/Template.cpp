@@ -219,11 +219,19 @@ Node* Template::Instantiate(const nlohmann::json& description, const std::string
 }
 
 int Template::Validate(const nlohmann::json& description, const std::string& source) {
+    int errors = 0;
+    BuildDetached(description, source, errors);
+    return errors;
+}
+
+std::unique_ptr<Node> Template::BuildDetached(const nlohmann::json& description, const std::string& source,
+                                              int& errors) {
     const int before = errorCount;
     Build build{nullptr, {}, {}, {}};
     std::unique_ptr<Node> root = BuildNode(description, source, nullptr, build, 0);
     if (root) ReadPendingFields(build);
-    return errorCount - before;
+    errors = errorCount - before;
+    return root;
 }
 
 Node* Template::Clone(const Node* original, Node* parent, Scene* scene) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -34,6 +35,9 @@ public:
     // Builds a template's tree without adding it to any scene (no hooks run) and reports
     // how many problems the build met: unknown types, bad fields, missing references.
     static int Validate(const nlohmann::json& description, const std::string& source);
+    // The same build, keeping the tree (outside any scene) for inspection.
+    static std::unique_ptr<Node> BuildDetached(const nlohmann::json& description, const std::string& source,
+                                               int& errors);
 
     // Errors met by the loads since the last call (unknown types, bad fields, missing references).
     static int TakeErrorCount();

@@ -1,0 +1,62 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/render/RenderBackend.h"
+#include "engine/render/gl/Letterbox.h"
+
+namespace engine {
+
+class Camera;
+class MeshLibrary;
+class MeshPass;
+class NineSliceTable;
+class ParticlePass;
+class RenderTarget;
+class TextRenderer;
+class TextureCache;
+class UiPass;
+struct RenderList;
+
+// The OpenGL 3.3 renderer. A frame is drawn into an offscreen target of the game area's size:
+// every camera in depth order (render-texture cameras into their own targets), particles, then
+// the interface on top. The frame is then copied into the letterboxed area of the window, and
+// stays available for screenshots. Needs the window's GL context to be current.
+class GlRenderer : public RenderBackend {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+
+    // The window's drawable size in pixels; the game area is letterboxed inside it.
+    void SetDrawableSize(int width, int height);
+    const Letterbox& Area() const { return area_; }
+
+    void Render(Scene& scene) override;
+    int LastDrawCalls() const override { return lastDrawCalls_; }
+    bool Screenshot(const std::string& file) override;
+    // Waits until the GPU has finished the frame (for measurements).
+    void Finish() const;
+
+private:
+    int RenderCamera(const Camera& camera, const RenderList& list, bool& screenCleared);
+    void CopyToWindow() const;
+
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<MeshLibrary> meshes_;
+    std::unique_ptr<TextRenderer> text_;
+    std::unique_ptr<NineSliceTable> nineSlices_;
+    std::unique_ptr<MeshPass> meshPass_;
+    std::unique_ptr<ParticlePass> particlePass_;
+    std::unique_ptr<UiPass> uiPass_;
+    std::unique_ptr<RenderList> list_;
+    std::unique_ptr<RenderTarget> frame_;
+    std::map<int, std::unique_ptr<RenderTarget>> renderTextures_;
+    int drawableWidth_ = 0;
+    int drawableHeight_ = 0;
+    Letterbox area_;
+    int lastDrawCalls_ = 0;
+    bool hasFrame_ = false;
+};
+
+}

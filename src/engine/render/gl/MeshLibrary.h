@@ -1,0 +1,35 @@
+#pragma once
+#include <map>
+#include <tuple>
+
+#include <glm/vec3.hpp>
+
+#include "engine/render/gl/MeshShapes.h"
+
+namespace engine {
+
+// A shape uploaded to the GPU: vertex array with position (0), normal (1) and uv (2) attributes.
+struct GpuMesh {
+    unsigned vertexArray = 0;
+    unsigned vertexBuffer = 0;
+    unsigned indexBuffer = 0;
+    int indexCount = 0;
+};
+
+// Uploads each built-in shape once per detail: unit shapes once per shape, the others once per size.
+class MeshLibrary {
+public:
+    MeshLibrary() = default;
+    ~MeshLibrary();
+    MeshLibrary(const MeshLibrary&) = delete;
+    MeshLibrary& operator=(const MeshLibrary&) = delete;
+
+    const GpuMesh& Get(MeshShapes::Shape shape, const glm::vec3& size, MeshShapes::Detail detail);
+    size_t Count() const { return meshes_.size(); }
+
+private:
+    using Key = std::tuple<MeshShapes::Shape, MeshShapes::Detail, float, float, float>;
+    std::map<Key, GpuMesh> meshes_;
+};
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/gl/Shader.h"
+
+namespace engine {
+
+class MeshLibrary;
+class TextureCache;
+struct CameraView;
+struct GpuMesh;
+struct RenderList;
+
+// Draws mesh renderers with instancing: one draw call per (mesh, texture, lit, transparent,
+// mirrored) group, so a crowd of identical parts costs a handful of calls. Lit materials take one
+// directional light, up to four point lights and a sky/ground ambient.
+class MeshPass {
+public:
+    static constexpr int kMaxPointLights = 4;
+
+    MeshPass(MeshLibrary& meshes, TextureCache& textures);
+    ~MeshPass();
+    MeshPass(const MeshPass&) = delete;
+    MeshPass& operator=(const MeshPass&) = delete;
+
+    // Opaque groups first, then transparent ones back to front. Returns the draw calls made.
+    int Draw(const RenderList& list, const CameraView& camera);
+
+private:
+    struct Instance {
+        glm::mat4 model;
+        glm::vec3 normal0, normal1, normal2;  // columns of the normal matrix
+        glm::vec4 color;
+        float emission;
+        float depth;  // along the camera's view, for sorting transparent instances
+    };
+    using Key = std::tuple<bool, const GpuMesh*, unsigned, bool, bool>;  // transparent, mesh, texture, lit, mirrored
+    struct Batch {
+        std::vector<Instance> instances;
+        float farthest = 0.0f;
+        size_t firstInstance = 0;  // in the frame's instance buffer
+    };
+
+    void Collect(const RenderList& list, const CameraView& camera);
+    void SetLights(const RenderList& list) const;
+    void Upload(const std::vector<std::pair<const Key*, Batch*>>& order);
+    void DrawBatch(const Key& key, const Batch& batch) const;
+
+    MeshLibrary& meshes_;
+    TextureCache& textures_;
+    Shader shader_;
+    unsigned instanceBuffer_ = 0;
+    std::map<Key, Batch> batches_;
+    std::vector<Instance> frameInstances_;
+    std::set<std::string> unknownMeshes_;
+};
+
+}

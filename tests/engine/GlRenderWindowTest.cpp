@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/content/ContentStore.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GameWindow.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// A decoded screenshot.
+class Picture {
+public:
+    explicit Picture(const std::string& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    bool Loaded() const { return surface_ != nullptr; }
+    int Width() const { return surface_->w; }
+    int Height() const { return surface_->h; }
+    // x, y in 0..1 of the picture, y down.
+    Rgb At(float x, float y) const {
+        const int px = std::min(static_cast<int>(x * static_cast<float>(surface_->w)), surface_->w - 1);
+        const int py = std::min(static_cast<int>(y * static_cast<float>(surface_->h)), surface_->h - 1);
+        const auto* p = static_cast<const unsigned char*>(surface_->pixels) + py * surface_->pitch + px * 4;
+        return {p[0], p[1], p[2]};
+    }
+    // Pixels in the box that differ clearly from the colour.
+    int CountDifferent(float x0, float y0, float x1, float y1, Rgb colour) const {
+        int count = 0;
+        for (float y = y0; y < y1; y += 1.0f / static_cast<float>(surface_->h))
+            for (float x = x0; x < x1; x += 1.0f / static_cast<float>(surface_->w)) {
+                const Rgb p = At(x, y);
+                if (std::abs(p.r - colour.r) + std::abs(p.g - colour.g) + std::abs(p.b - colour.b) > 60) ++count;
+            }
+        return count;
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+// Runs only where a display can be opened (for instance under xvfb-run).
+class GlRenderWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+        ResetEngineState();
+        ContentStore::SetRoot(CROWDQUIZ_ASSETS);
+        window = GameWindow::Open(540, 1170, "Crowd Quiz");
+        if (!window) GTEST_SKIP() << "the display refused a GL 3.3 window";
+        // One file per test process: ctest runs these in parallel.
+        shot = (std::filesystem::path(::testing::TempDir()) /
+                ("gl_render_test_" + std::to_string(getpid()) + ".png")).string();
+    }
+    void TearDown() override {
+        scene.Clear();
+        window.reset();
+        std::filesystem::remove(shot);
+    }
+
+    // A camera 6 units behind the origin, looking at it slightly from above.
+    Camera* AddCamera(Color clear, int targetTexture = -1) {
+        Node* node = scene.CreateNode("Camera");
+        node->SetLocalPosition({0.0f, 1.5f, -6.0f});
+        node->SetLocalRotation(glm::angleAxis(glm::radians(14.0f), glm::vec3(1, 0, 0)));
+        auto* camera = node->AddComponent<Camera>();
+        camera->clearColor = clear;
+        camera->targetTexture = targetTexture;
+        return camera;
+    }
+
+    MeshRenderer* AddMesh(const std::string& shape, glm::vec3 position, Color color, Node* parent = nullptr) {
+        Node* node = scene.CreateNode(shape, parent);
+        node->SetLocalPosition(position);
+        auto* renderer = node->AddComponent<MeshRenderer>();
+        renderer->mesh = shape;
+        renderer->color = color;
+        renderer->SetColor(color);
+        return renderer;
+    }
+
+    // A canvas child with its lower-left corner at the canvas point.
+    Node* AddRect(Node* canvas, glm::vec2 lowerLeft, glm::vec2 size) {
+        Node* node = scene.CreateNode("Rect", canvas);
+        auto* rect = node->AddComponent<RectTransform>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 0};
+        rect->sizeDelta = size;
+        rect->SetAnchoredPosition(lowerLeft);
+        return node;
+    }
+
+    bool RenderAndShoot() {
+        window->PollEvents();
+        window->Renderer().Render(scene);
+        window->Present();
+        return window->Renderer().Screenshot(shot);
+    }
+
+    std::unique_ptr<GameWindow> window;
+    Scene scene;
+    std::string shot;
+};
+
+TEST_F(GlRenderWindowTest, DrawsTheSceneAndTheInterfaceIntoTheScreenshot) {
+    EXPECT_FALSE(window->Renderer().Screenshot(shot)) << "nothing drawn yet";
+    const Color clear{0.1f, 0.1f, 0.3f, 1.0f};
+    AddCamera(clear);
+    AddMesh("box", {0, 0, 0}, {0.9f, 0.1f, 0.1f, 1.0f})->size = glm::vec3(2.0f);
+    Node* canvas = scene.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    AddRect(canvas, {0, 0}, {400, 400})->AddComponent<Image>()->color = {0.1f, 0.2f, 1.0f, 1.0f};
+    auto* title = AddRect(canvas, {0, 2288}, {1248, 400})->AddComponent<Text>();
+    title->text = "Crowd Quiz";
+    title->fontSize = 160;
+    title->bold = true;
+
+    ASSERT_TRUE(RenderAndShoot());
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded());
+    EXPECT_EQ(picture.Width(), Screen::width());
+    EXPECT_EQ(picture.Height(), Screen::height());
+    EXPECT_EQ(picture.Width(), 540);
+    const Rgb background{26, 26, 77};
+    const Rgb box = picture.At(0.5f, 0.5f);
+    EXPECT_GT(box.r, box.g + box.b) << "the lit red box in the middle";
+    const Rgb image = picture.At(0.05f, 0.95f);
+    EXPECT_GT(image.b, 200);
+    EXPECT_LT(image.r, 60);
+    EXPECT_GT(picture.CountDifferent(0.1f, 0.02f, 0.9f, 0.13f, background), 200) << "the title's letters";
+    EXPECT_EQ(picture.CountDifferent(0.0f, 0.2f, 0.2f, 0.3f, background), 0) << "plain background";
+    EXPECT_GE(window->Renderer().LastDrawCalls(), 3);
+}
+
+TEST_F(GlRenderWindowTest, CrowdsOfPartsShareOneDrawCallPerMeshAndLook) {
+    AddCamera({0, 0, 0, 1});
+    for (int i = 0; i < 100; ++i) {
+        const glm::vec3 at(static_cast<float>(i % 10) - 4.5f, static_cast<float>(i / 10) * 0.3f, 5.0f);
+        const Color tint{static_cast<float>(i) / 100.0f, 0.5f, 0.5f, 1.0f};  // colours differ per instance
+        AddMesh("sphere", at, tint)->size = glm::vec3(0.3f);
+        AddMesh("box", at + glm::vec3(0, -0.2f, 0), tint)->size = glm::vec3(0.4f);
+        AddMesh("capsule", at + glm::vec3(0, 0.3f, 0), tint)->size = {0.2f, 0.5f, 0.2f};
+    }
+    window->PollEvents();
+    window->Renderer().Render(scene);
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 3);
+
+    AddMesh("sphere", {0, 0, 0}, {1.0f, 1.0f, 1.0f, 0.5f});  // transparent: a group of its own
+    window->Renderer().Render(scene);
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 4);
+
+    AddMesh("plane", {0, -1, 5}, Color::White())->size = {10, 0, 10};  // flat, still drawn
+    AddMesh("cone", {0, 0, 5}, Color::White())->GetNode()->SetLocalScale(glm::vec3(0.0f));  // nothing to draw
+    window->Renderer().Render(scene);
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 5);
+}
+
+TEST_F(GlRenderWindowTest, RenderTexturesShowThroughRawImagesAndMasksHideLayers) {
+    Camera* offscreen = AddCamera({0.0f, 0.8f, 0.0f, 1.0f}, 3);
+    offscreen->targetSize = {64, 64};
+    Node* canvas = scene.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    AddRect(canvas, {0, 0}, {624, 2688})->AddComponent<RawImage>()->renderTexture = 3;
+
+    Camera* screen = AddCamera({0.1f, 0.1f, 0.3f, 1.0f});
+    screen->cullingMask = ~(1 << 9);
+    AddMesh("box", {0, 0, 0}, Color::White())->GetNode()->SetLayer(9);
+
+    ASSERT_TRUE(RenderAndShoot());
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded());
+    const Rgb left = picture.At(0.25f, 0.15f);
+    EXPECT_GT(left.g, 150) << "the render texture's green";
+    EXPECT_LT(left.r, 40);
+    // The offscreen camera sees layer 9: its box shows white in the middle of the render texture.
+    const Rgb boxInTexture = picture.At(0.25f, 0.5f);
+    EXPECT_GT(boxInTexture.r, 120);
+    EXPECT_GT(boxInTexture.b, 120);
+    const Rgb right = picture.At(0.75f, 0.5f);
+    EXPECT_NEAR(right.r, 26, 3) << "the screen camera does not see layer 9";
+    EXPECT_NEAR(right.b, 77, 3);
+}
+
+}

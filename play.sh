@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/deps.sh
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCROWDQUIZ_TESTS=OFF -DCROWDQUIZ_BENCH=OFF > /dev/null
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DCROWDQUIZ_TESTS=OFF > /dev/null
 cmake --build build-release -j"$(nproc)" --target crowdquiz
 exec ./build-release/src/crowdquiz "$@"

@@ -298,8 +298,9 @@ def check_controller(checker, path, triggers, slots, clip_names):
     checker.expect(set(slots) <= state_slots, f"{path}: slots missing: {sorted(set(slots) - state_slots)}")
     for trigger in triggers:
         moves = [t for t in controller.get("transitions", []) if t.get("trigger") == trigger]
-        checker.expect(len(moves) == 1 and moves[0].get("from", "any") == "any" and moves[0].get("to") == trigger,
-                       f"{path}: trigger {trigger} does not lead from any state to \"{trigger}\"")
+        source = "Idle" if trigger == "IdleSwitch" else "any"
+        checker.expect(len(moves) == 1 and moves[0].get("from", "any") == source and moves[0].get("to") == trigger,
+                       f"{path}: trigger {trigger} does not lead from {source} to \"{trigger}\"")
     for state in states.values():
         checker.expect(state.get("clip") in clip_names, f"{path}: state {state.get('name')} plays a missing clip")
 

@@ -974,7 +974,9 @@ def contestant_controller():
             {"name": "WinStep", "slot": "WinStep", "clip": clip_path("WinSteps", "WinStep0")},
             {"name": "WinGame", "slot": "WinGame", "clip": clip_path("WinGames", "WinGame0")},
         ],
-        "transitions": [{"trigger": t, "from": "any", "to": t} for t in triggers],
+        # An idle change must never cut a press short: the press clip's event registers the answer.
+        "transitions": [{"trigger": t, "from": "Idle" if t == "IdleSwitch" else "any", "to": t}
+                        for t in triggers],
     }
 
 

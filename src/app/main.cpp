@@ -1,1 +1,70 @@
-int main() { return 0; }
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/App.h"
+#include "app/Autoplay.h"
+#include "app/Bench.h"
+#include "app/Driver.h"
+#include "app/Options.h"
+
+namespace {
+
+Options ParseOptions(CLI::App& cli, int argc, char** argv, bool& exitNow, int& exitCode) {
+    Options options;
+    options.assets = CROWDQUIZ_ASSETS;
+    cli.add_flag("--headless", options.headless, "No window and no sound device");
+    cli.add_flag("--drive", options.drive, "Automation protocol: JSON lines on stdin and stdout");
+    cli.add_option("--autoplay", options.autoplay, "A bot plays N matches and prints a transcript");
+    cli.add_flag("--check-content", options.checkContent, "Validate everything under assets/");
+    cli.add_flag("--bench", options.bench, "Run the benchmarks");
+    cli.add_flag("--json", options.benchJson, "With --bench: print one JSON object of figures");
+    cli.add_flag("--viewer", options.viewer, "Show every character playing every clip");
+    cli.add_option("--seed", options.seed, "Seed of the game's random source");
+    cli.add_option("--data-dir", options.dataDir, "Folder of the save store");
+    cli.add_option("--analytics-url", options.analyticsUrl, "Analytics server base address (empty: send nothing)");
+    cli.add_option("--assets", options.assets, "Folder of the game's content");
+    cli.add_option("--width", options.width, "Window width in pixels");
+    cli.add_option("--height", options.height, "Window height in pixels");
+    cli.allow_extras();  // --benchmark_* flags pass through to Google Benchmark
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitNow = true;
+        exitCode = cli.exit(e);
+    }
+    if (!exitNow && !options.bench && !cli.remaining().empty()) {
+        std::cerr << "unknown option: " << cli.remaining().front() << " (see --help)\n";
+        exitNow = true;
+        exitCode = 2;
+    }
+    options.analyticsUrlSet = cli.count("--analytics-url") > 0;
+    return options;
+}
+
+}
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Crowd Quiz: a party quiz game against a crowd of computer contestants"};
+    bool exitNow = false;
+    int exitCode = 0;
+    Options options = ParseOptions(cli, argc, argv, exitNow, exitCode);
+    if (exitNow) return exitCode;
+    if (options.autoplay > 0 || options.checkContent) options.headless = true;
+
+    if (options.bench) return RunBenchmarks(options, argc, argv);
+
+    App app(options);
+    if (!app.Init()) return 1;
+    if (options.autoplay > 0) {
+        Autoplay bot(app, options.autoplay, std::cout);
+        const int code = bot.Run();
+        app.Quit();
+        return code;
+    }
+    if (options.drive) {
+        Driver driver(app);
+        return driver.Run(std::cin, std::cout);
+    }
+    return app.RunWindowed();
+}

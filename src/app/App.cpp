@@ -1,0 +1,126 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include <SDL.h>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/content/ContentStore.h"
+#include "engine/core/FrameLoop.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/GameWindow.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/scene/Scene.h"
+#include "engine/serial/Template.h"
+#include "engine/time/Time.h"
+#include "framework/OVManager.h"
+#include "framework/RequestManager.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kGameScene = "Scenes/Game";
+}
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() { Quit(); }
+
+Scene& App::GetScene() { return *scene_; }
+
+bool App::OpenStore() {
+    std::string file = PrefsStore::DefaultFile();
+    if (!options_.dataDir.empty()) file = (std::filesystem::path(options_.dataDir) / "prefs.sqlite").string();
+    if (!PrefsStore::Current().Open(file)) {
+        Log::Error("[App] could not open the save store at " + file + "; progress will not be kept");
+        return false;
+    }
+    return true;
+}
+
+void App::SetUpBackends() {
+    if (!options_.headless) {
+        window_ = GameWindow::Open(options_.width, options_.height, "Crowd Quiz");
+        if (!window_) Log::Error("[App] no display available: running headless");
+    }
+    if (window_) SdlMixerAudioBackend::Install();
+    nullRenderer_ = std::make_unique<NullRenderBackend>();
+}
+
+void App::RegisterSystems() {
+    Input::Install(*loop_);
+    AnimationSystem::Install(*loop_);
+    PhysicsWorld::Install(*loop_);
+    ParticleSystem::InstallSimulation(*loop_);
+    RenderBackend& renderer = window_ ? window_->Renderer() : *nullRenderer_;
+    loop_->AddSystem(FrameLoop::Phase::Render, [this, &renderer] { renderer.Render(*scene_); });
+    if (window_) window_->SetPauseHandler([this](bool paused) { scene_->SendApplicationPause(paused); });
+}
+
+bool App::LoadGameScene() {
+    if (!Template::LoadScene(kGameScene, *scene_)) {
+        Log::Error("[App] the game scene \"" + std::string(kGameScene) + "\" could not be loaded");
+        return false;
+    }
+    return true;
+}
+
+bool App::Init() {
+    if (options_.seed) Random::Seed(*options_.seed);
+    ContentStore::SetRoot(options_.assets);
+    OpenStore();
+    SetUpBackends();
+    scene_ = std::make_unique<Scene>();
+    loop_ = std::make_unique<FrameLoop>(*scene_);
+    RegisterSystems();
+    if (options_.analyticsUrlSet) Orvanta::Playframe::RequestManager::SetBaseUrlOverride(options_.analyticsUrl);
+    if (!Orvanta::Playframe::OVManager::StartUp()) Log::Error("[App] the framework root could not be started");
+    return LoadGameScene();
+}
+
+void App::Frame() {
+    if (window_ && !window_->PollEvents()) quitRequested_ = true;
+    loop_->Frame(kFixedStep);
+    if (window_) window_->Present();
+}
+
+int App::RunWindowed() {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!quitRequested_) {
+        if (window_ && !window_->PollEvents()) break;
+        const auto now = Clock::now();
+        float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        dt = std::min(dt, 0.1f);
+        loop_->Frame(dt);
+        if (window_) window_->Present();
+        const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
+        const auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(1.0f / fps));
+        const auto remaining = frameEnd - Clock::now();
+        if (remaining > Clock::duration::zero())
+            SDL_Delay(static_cast<Uint32>(std::chrono::duration_cast<std::chrono::milliseconds>(remaining).count()));
+    }
+    Quit();
+    return 0;
+}
+
+void App::Quit() {
+    if (quitDone_ || !scene_) return;
+    quitDone_ = true;
+    scene_->SendApplicationQuit();
+    PrefsStore::Current().Save();
+    scene_->Clear();
+}
+
+bool App::Screenshot(const std::string& file) { return window_ && window_->Renderer().Screenshot(file); }
+
+int App::LastDrawCalls() const { return window_ ? window_->Renderer().LastDrawCalls() : 0; }

@@ -1,0 +1,204 @@
+#include "app/Autoplay.h"
+
+#include <map>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "app/DriverTarget.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/Scene.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+
+using nlohmann::json;
+using namespace engine;
+
+namespace {
+// Game.States and AMap.States
+constexpr int kHome = 1, kPlaying = 2, kFinish = 5;
+constexpr int kAnswering = 1, kExecution = 4, kEnd = 5;
+constexpr double kMaxMatchSeconds = 1800.0;
+}
+
+int Autoplay::Run() {
+    const double start = Time::unscaledTime();
+    double matchStart = start;
+    while (static_cast<int>(done_.size()) < matches_) {
+        app_.Frame();
+        Observe();
+        if (Time::unscaledTime() >= nextActionAt_) {
+            Act();
+            nextActionAt_ = Time::unscaledTime() + Random::Range(0.2f, 1.2f);
+        }
+        if (!inMatch_) matchStart = Time::unscaledTime();
+        if (Time::unscaledTime() - matchStart > kMaxMatchSeconds) {
+            out_ << "autoplay: match " << done_.size() + 1 << " did not end within " << kMaxMatchSeconds
+                 << " s of game time\n";
+            return 1;
+        }
+        if (app_.QuitRequested()) return 1;
+    }
+    Summary();
+    out_ << "simulated " << Time::unscaledTime() - start << " s\n";
+    return 0;
+}
+
+void Autoplay::Observe() {
+    const int gameState = Field("Game", "_state");
+    const int mapState = Field("AMap", "_state");
+    if (gameState == kPlaying && lastGameState_ != kPlaying) {
+        inMatch_ = true;
+        current_ = MatchRecord{};
+        current_.map = Field("Game", "numMap");
+        current_.mode = Field("Game", "mode");
+        current_.coinsBefore = Coins();
+    }
+    if (inMatch_ && mapState != lastMapState_) {
+        if (mapState == kAnswering) {
+            ++current_.questions;
+            answered_ = false;
+            aliveAtQuestion_ = ContestantsLeft();
+        }
+        if (mapState == kEnd) current_.eliminations.push_back(aliveAtQuestion_ - ContestantsLeft());
+    }
+    if (inMatch_ && gameState == kFinish && lastGameState_ != kFinish) current_.rank = Field("AMap", "_rank");
+    if (inMatch_ && gameState == kHome && lastGameState_ == kFinish) {
+        inMatch_ = false;
+        current_.coinsAfter = Coins();
+        done_.push_back(current_);
+        Report(current_);
+    }
+    lastGameState_ = gameState;
+    lastMapState_ = mapState;
+}
+
+void Autoplay::Act() {
+    if (ActOnOverlays()) return;
+    switch (Field("Game", "_state")) {
+        case kHome: ActAtHome(); break;
+        case kPlaying: ActInMatch(); break;
+        case kFinish: ActOnFinish(); break;
+        default: break;
+    }
+}
+
+bool Autoplay::ActOnOverlays() {
+    if (NodeActive("HouseAdOverlay", "")) {
+        Press("HouseAdOverlay", "bClose");
+        return true;
+    }
+    if (NodeActive("UIKeys", "uiBuyGift")) {
+        if (Press("UIKeys", "uiBuyGiftNoThanks")) return true;
+        Node* container = DriverTarget::Resolve(app_.GetScene(), {{"component", "UIKeys"}, {"ref", "uiBuyGiftGift"}}).node;
+        if (container) {
+            std::vector<Button*> closed;
+            for (Button* b : container->GetComponentsInChildren<Button>())
+                if (b->interactable) closed.push_back(b);
+            if (!closed.empty()) closed[Random::Range(0, static_cast<int>(closed.size()))]->Press();
+        }
+        if (Random::Value() < 0.3f) Press("UIKeys", "uiBuyGifSeeAds");
+        return true;
+    }
+    return false;
+}
+
+void Autoplay::ActAtHome() {
+    if (Random::Value() < 0.2f && Press("MenuHome", Random::Value() < 0.5f ? "bNext" : "bPrevious")) return;
+    const bool quiz = Random::Value() < 0.5f;
+    if (!Press("MenuHome", quiz ? "bQuiz" : "bThisOrThat")) Press("MenuHome", quiz ? "bThisOrThat" : "bQuiz");
+}
+
+void Autoplay::ActInMatch() {
+    if (NodeActive("UIRescue", "")) {
+        const bool take = Random::Value() < 0.5f;
+        if (take && Press("UIRescue", "bYes")) current_.secondChance = true;
+        else Press("UIRescue", "bNoThanks");
+        return;
+    }
+    const int mapState = Field("AMap", "_state");
+    if (mapState == kAnswering && !answered_) {
+        answered_ = Press("MenuGame", Random::Value() < 0.5f ? "bAnswer1" : "bAnswer2");
+    } else if (mapState == kExecution) {
+        Press("DeathButton", "bDeathOff");
+    }
+}
+
+void Autoplay::ActOnFinish() {
+    if (Random::Value() < 0.5f && Press("MenuFinish", "bClaim")) return;
+    Press("MenuFinish", "bNoThanks");
+}
+
+bool Autoplay::Pressable(const std::string& type, const std::string& ref) {
+    DriverTarget target = DriverTarget::Resolve(app_.GetScene(), {{"component", type}, {"ref", ref}});
+    if (!target.error.empty() || !target.node) return false;
+    auto* button = dynamic_cast<Button*>(target.component);
+    if (!button) button = target.node->GetComponent<Button>();
+    return button && button->interactable && button->GetNode()->ActiveInHierarchy();
+}
+
+bool Autoplay::Press(const std::string& type, const std::string& ref) {
+    if (!Pressable(type, ref)) return false;
+    DriverTarget target = DriverTarget::Resolve(app_.GetScene(), {{"component", type}, {"ref", ref}});
+    auto* button = dynamic_cast<Button*>(target.component);
+    if (!button) button = target.node->GetComponent<Button>();
+    return button->Press();
+}
+
+bool Autoplay::NodeActive(const std::string& type, const std::string& ref) {
+    json command = {{"component", type}};
+    if (!ref.empty()) command["ref"] = ref;
+    DriverTarget target = DriverTarget::Resolve(app_.GetScene(), command);
+    return target.error.empty() && target.node && target.node->ActiveInHierarchy();
+}
+
+int Autoplay::Field(const std::string& type, const std::string& field, int fallback) {
+    DriverTarget target = DriverTarget::Resolve(app_.GetScene(), {{"component", type}});
+    json value;
+    if (!target.component || !DriverTarget::ReadField(*target.component, field, value) || !value.is_number())
+        return fallback;
+    return value.get<int>();
+}
+
+int Autoplay::ContestantsLeft() {
+    int left = 0;
+    for (const auto& root : app_.GetScene().Roots())
+        for (Component* c : root->GetComponentsInChildren<Component>()) {
+            if (!ComponentRegistry::IsA(c, "Player") || !c->Enabled()) continue;
+            json isIa;
+            if (DriverTarget::ReadField(*c, "isIa", isIa) && isIa == true) ++left;
+        }
+    return left;
+}
+
+int Autoplay::Coins() { return PrefsStore::Current().GetInt("COINS1", 0); }
+
+void Autoplay::Report(const MatchRecord& r) const {
+    out_ << "match " << done_.size() << ": map " << r.map << ", mode " << (r.mode == 2 ? "Quiz" : "ThisOrThat")
+         << ", questions " << r.questions << ", eliminations [";
+    for (size_t i = 0; i < r.eliminations.size(); ++i) out_ << (i ? " " : "") << r.eliminations[i];
+    out_ << "], rank " << r.rank << ", coins +" << r.coinsAfter - r.coinsBefore
+         << (r.secondChance ? ", second chance taken" : "") << '\n';
+}
+
+void Autoplay::Summary() const {
+    std::map<int, int> perMap;
+    int wins = 0, coins = 0, rankSum = 0, questions = 0;
+    for (const MatchRecord& r : done_) {
+        ++perMap[r.map];
+        wins += r.rank <= 1 ? 1 : 0;
+        coins += r.coinsAfter - r.coinsBefore;
+        rankSum += r.rank;
+        questions += r.questions;
+    }
+    out_ << "summary: " << done_.size() << " matches, " << wins << " won, average rank "
+         << (done_.empty() ? 0.0 : static_cast<double>(rankSum) / done_.size()) << ", " << questions
+         << " questions, " << coins << " coins earned; matches per map:";
+    for (const auto& [map, count] : perMap) out_ << ' ' << map << ':' << count;
+    out_ << '\n';
+}

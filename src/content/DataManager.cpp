@@ -1,0 +1,46 @@
+#include "content/DataManager.h"
+
+#include "framework/ADataManager.h"
+
+namespace Orvanta {
+
+ENGINE_REGISTER_COMPONENT(DataManager)
+
+using Playframe::ADataManager;
+
+int DataManager::GetLevel() const { return ADataManager::GetInt(LEVEL, DEFAULT_LEVEL); }
+
+int DataManager::NextLevel() {
+    const int level = GetLevel() + 1;
+    ADataManager::SetInt(LEVEL, level);
+    return level;
+}
+
+std::string DataManager::GetPseudo() const { return ADataManager::GetString(PSEUDO, "Player"); }
+
+void DataManager::SetPseudo(const std::string& pseudo) { ADataManager::SetString(PSEUDO, pseudo); }
+
+int DataManager::GetNumCharacter() const { return ADataManager::GetInt(NUMCHARACTER, 0); }
+
+void DataManager::SetNumCharacter(int num) { ADataManager::SetInt(NUMCHARACTER, num); }
+
+void DataManager::UnlockNumCharacter(int num) { ADataManager::SetInt(NUMCHARACTER + std::to_string(num), 1); }
+
+bool DataManager::IsUnlockNumCharacter(int num) {
+    UnlockNumCharacter(0);
+    return ADataManager::GetInt(NUMCHARACTER + std::to_string(num), 0) == 1;
+}
+
+int DataManager::GetNumMap() const { return ADataManager::GetInt(NUM_MAP, 0); }
+
+void DataManager::NextNumMap() { ADataManager::SetInt(NUM_MAP, GetNumMap() + 1); }
+
+void DataManager::SetUnlockMapFill(float num) { ADataManager::SetFloat(UNLOCK_MAP, num); }
+
+float DataManager::GetUnlockMapFill() const { return ADataManager::GetFloat(UNLOCK_MAP, 0.0f); }
+
+int DataManager::GetCoins() const { return ADataManager::GetInt(COINS, 0); }
+
+void DataManager::AddCoins(int coins) { ADataManager::SetInt(COINS, GetCoins() + coins); }
+
+}

@@ -1,0 +1,58 @@
+#include "framework/HouseAdOverlay.h"
+
+#include <cmath>
+
+#include "engine/serial/FieldVisitor.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace Orvanta::Playframe {
+
+ENGINE_REGISTER_COMPONENT(HouseAdOverlay)
+
+void HouseAdOverlay::Visit(engine::FieldVisitor& v) {
+    v.Field("bClose", bClose);
+    v.Field("tCountdown", tCountdown);
+    v.Field("bAction", bAction);
+    v.Field("rewarded", rewarded);
+    v.Field("duration", duration);
+    v.Field("closeAfter", closeAfter);
+    v.Field("_elapsed", _elapsed);
+    v.Field("_watched", _watched);
+}
+
+bool HouseAdOverlay::CanClose() const { return _elapsed >= closeAfter || _watched; }
+
+void HouseAdOverlay::Start() { Refresh(); }
+
+void HouseAdOverlay::Update() {
+    _elapsed += engine::Time::unscaledDeltaTime();
+    if (rewarded && !_watched && _elapsed >= duration) {
+        _watched = true;
+        if (onWatched) onWatched();
+    }
+    Refresh();
+}
+
+void HouseAdOverlay::Refresh() {
+    if (bClose) bClose->GetNode()->SetActive(CanClose());
+    if (!tCountdown) return;
+    const auto secondsLeft = [this](float until) {
+        return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, until - _elapsed))));
+    };
+    if (rewarded) tCountdown->SetText(_watched ? "Reward earned" : "Reward in " + secondsLeft(duration));
+    else tCountdown->SetText(CanClose() ? "" : secondsLeft(closeAfter));
+}
+
+void HouseAdOverlay::Close() {
+    if (_closed || !CanClose()) return;
+    _closed = true;
+    if (onClosed) onClosed();
+}
+
+void HouseAdOverlay::Click() {
+    if (onClicked) onClicked();
+}
+
+}

@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Button;
+class Text;
+}
+
+namespace Orvanta::Playframe {
+
+// A full-screen house advertisement. It runs on real time (the game's time stands still meanwhile):
+// a rewarded one is watched once `duration` has passed; the close button shows after `closeAfter`.
+class HouseAdOverlay : public engine::Component {
+    ENGINE_COMPONENT(HouseAdOverlay)
+public:
+    engine::Ref<engine::Button> bClose;
+    engine::Ref<engine::Text> tCountdown;
+    engine::Ref<engine::Button> bAction;  // the advertisement itself; a press is a click
+    bool rewarded = false;
+    float duration = 5.0f;
+    float closeAfter = 5.0f;
+
+    std::function<void()> onWatched, onClicked, onClosed;
+
+    bool CanClose() const;
+    bool Watched() const { return _watched; }
+    void Close();
+    void Click();
+
+    void Visit(engine::FieldVisitor& v) override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void Refresh();
+
+    float _elapsed = 0.0f;
+    bool _watched = false;
+    bool _closed = false;
+};
+
+}

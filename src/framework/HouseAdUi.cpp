@@ -1,0 +1,62 @@
+#include "framework/HouseAdUi.h"
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace Orvanta::Playframe {
+
+namespace {
+engine::Node* RectNode(engine::Node* parent, const std::string& name, glm::vec2 anchorMin, glm::vec2 anchorMax) {
+    engine::Node* node = parent->GetScene()->CreateNode(name, parent);
+    auto* rect = node->AddComponent<engine::RectTransform>();
+    rect->anchorMin = anchorMin;
+    rect->anchorMax = anchorMax;
+    rect->sizeDelta = {0.0f, 0.0f};
+    return node;
+}
+}
+
+engine::Node* HouseAdUi::Canvas(engine::Node* parent, const std::string& name, int sortingOrder) {
+    engine::Node* node = parent->GetScene()->CreateNode(name, parent);
+    auto* canvas = node->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = sortingOrder;
+    return node;
+}
+
+engine::Node* HouseAdUi::Panel(engine::Node* parent, const std::string& name, glm::vec2 anchorMin,
+                               glm::vec2 anchorMax, engine::Color color, const std::string& sprite, bool sliced) {
+    engine::Node* node = RectNode(parent, name, anchorMin, anchorMax);
+    auto* image = node->AddComponent<engine::Image>();
+    image->color = color;
+    image->sprite = {sprite};
+    if (sliced) image->type = engine::Image::Type::Sliced;
+    return node;
+}
+
+engine::Text* HouseAdUi::Label(engine::Node* parent, const std::string& name, const std::string& text, int fontSize,
+                               glm::vec2 anchorMin, glm::vec2 anchorMax) {
+    engine::Node* node = RectNode(parent, name, anchorMin, anchorMax);
+    auto* label = node->AddComponent<engine::Text>();
+    label->text = text;
+    label->fontSize = fontSize;
+    label->raycastTarget = false;
+    return label;
+}
+
+engine::Button* HouseAdUi::ButtonNode(engine::Node* parent, const std::string& name, const std::string& caption,
+                                      glm::vec2 anchorMin, glm::vec2 anchorMax, const std::string& sprite,
+                                      bool sliced) {
+    engine::Node* node = Panel(parent, name, anchorMin, anchorMax, engine::Color::White(), sprite, sliced);
+    auto* button = node->AddComponent<engine::Button>();
+    if (!caption.empty()) {
+        engine::Text* text = Label(node, "Text", caption, 56, {0.0f, 0.0f}, {1.0f, 1.0f});
+        text->color = engine::Color::Black();
+    }
+    return button;
+}
+
+}

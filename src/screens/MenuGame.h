@@ -1,0 +1,77 @@
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/scene/Ref.h"
+#include "match/AMap.h"
+#include "match/OvBehaviour.h"
+
+namespace engine {
+class Button;
+class Node;
+class Text;
+}
+
+namespace Orvanta {
+
+class DeathButton;
+class UIBonuses;
+class UIBonusesBonus;
+class UIGaugeBattle;
+class UIRescue;
+
+// The screen over the arena during a match: question, answers, power-ups, messages and the gauge.
+class MenuGame : public OvBehaviour {
+    ENGINE_COMPONENT(MenuGame)
+public:
+    static inline const std::string CAPITAL_QUESTION = "What is the capital of";
+
+    engine::Ref<UIGaugeBattle> uiGaugeBattle;
+    engine::Ref<DeathButton> deathButton;
+    engine::Ref<engine::Button> bBack;
+    engine::Ref<engine::Button> bAnswer1;
+    engine::Ref<engine::Button> bAnswer2;
+    engine::Ref<engine::Node> questionContent;
+    engine::Ref<engine::Text> tQuestion;
+    engine::Ref<engine::Text> tAnsewer1;
+    engine::Ref<engine::Text> tAnsewer2;
+    engine::Ref<engine::Node> goodAnswer;
+    engine::Ref<engine::Text> tGoodAnswer;
+    engine::Ref<engine::Text> tMessage;
+    engine::Ref<UIBonuses> bonuses;
+    engine::Ref<UIRescue> rescue;
+
+    void Display();
+    void Hide();
+    void MapStateUpdate(AMap::States state);
+    void InitQuestions(const std::string& question, const std::string& answer1, const std::string& answer2);
+    void EnableQuestion(bool value);
+    void ShowAnswer();
+    void ShowMessage(const std::string& msg, std::function<void()> a);
+    void InitBonuses();
+
+    // The country a capital question asks about; none for any other question (and for the
+    // question about the United States, which is translated whole).
+    static std::optional<std::string> CapitalCountry(const std::string& question);
+
+    void Visit(engine::FieldVisitor& v) override;
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void PressAnswer(int answer);
+    void Back();
+    void ApplyBonus(UIBonusesBonus* bonus);
+    void BonusNext();
+    void BonusHalf();
+    void BonusReload();
+    void SetActive(const engine::Ref<engine::Node>& node, bool active);
+    void SetGaugeActive(bool active);
+    bool IsThisOrThat() const;
+    bool IsQuiz() const;
+};
+
+}

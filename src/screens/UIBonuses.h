@@ -1,0 +1,66 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "engine/serial/Asset.h"
+#include "match/OvBehaviour.h"
+
+namespace engine {
+class Image;
+class Node;
+}
+
+namespace Orvanta {
+
+class UIBonusesBonus;
+class UIBonusesDataManager;
+
+// The bar of power-up buttons shown while the player answers.
+class UIBonuses : public OvBehaviour {
+    ENGINE_COMPONENT(UIBonuses)
+public:
+    // One power-up kind, placed in content as a component on its own node.
+    class BonusResource : public engine::Component {
+        ENGINE_COMPONENT(BonusResource)
+    public:
+        std::string key;
+        int def = 1;
+        engine::Asset imageBt;
+        engine::Asset image;
+        std::string name;
+
+        void Visit(engine::FieldVisitor& v) override;
+    };
+
+    static inline const std::string SOUND_BONUS = "uibonuses-bonus";
+    static constexpr int ADS_REWARD = 2;
+
+    int adsNumberRewards = 2;
+    std::vector<engine::Ref<BonusResource>> bonuses;
+    engine::Ref<UIBonusesDataManager> bonusesDataManager;
+    engine::Ref<engine::Node> content;
+    engine::Ref<UIBonusesBonus> pfBonus;
+    engine::Ref<engine::Image> iTake;
+    std::function<void(UIBonusesBonus*)> action;
+
+    std::vector<UIBonusesBonus*> GetBonuses() const;
+    void Clear();
+    void EditorGenerate();
+    void EditorClear();
+    void SetInteractable(bool interactable);
+    void ActivateBonus(UIBonusesBonus* bonus);
+    void AddBonus(const std::string& key, int number);
+
+    void Visit(engine::FieldVisitor& v) override;
+    void Awake() override;
+
+private:
+    void Pressed(const engine::Ref<BonusResource>& resource, const engine::Ref<UIBonusesBonus>& bonus);
+    void Taken(const engine::Ref<UIBonusesBonus>& bonus);
+};
+
+using BonusResource = UIBonuses::BonusResource;
+
+}

@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "FrameworkHarness.h"
+#include "engine/core/Log.h"
+#include "engine/time/Time.h"
+#include "framework/AnalyticsManager.h"
+#include "framework/OVConfig.h"
+#include "framework/OVManager.h"
+#include "framework/RequestManager.h"
+
+using namespace Orvanta::Playframe;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The analytics server on a free loopback port; it keeps the sessions it was sent.
+class AnalyticsServer {
+public:
+    enum class Mode { Accept, Fail, Stall };
+
+    explicit AnalyticsServer(Mode mode = Mode::Accept) : mode_(mode) {
+        server_.set_keep_alive_max_count(1);  // closes each connection, so stopping never waits on one
+        server_.Post("/v6/analytics/session", [this](const httplib::Request& request, httplib::Response& response) {
+            if (mode_ == Mode::Stall) std::this_thread::sleep_for(1500ms);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                bodies_.push_back(request.body);
+                contentTypes_.push_back(request.get_header_value("Content-Type"));
+            }
+            if (mode_ == Mode::Fail) response.status = 500;
+            response.set_content("{}", "application/json");
+        });
+        server_.Get("/v6/echo", [](const httplib::Request& request, httplib::Response& response) {
+            response.set_content(request.target, "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        for (int i = 0; i < 200 && !server_.is_running(); ++i) std::this_thread::sleep_for(10ms);
+    }
+    ~AnalyticsServer() {
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v"; }
+    std::vector<std::string> Bodies() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return bodies_;
+    }
+    std::string ContentType(size_t i) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return contentTypes_.at(i);
+    }
+
+private:
+    Mode mode_;
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> bodies_;
+    std::vector<std::string> contentTypes_;
+};
+
+// A port that is bound but never listens, so connections are refused.
+class RefusingPort {
+public:
+    RefusingPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            port_ = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { close(fd_); }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v"; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void Launch(const std::string& base, nlohmann::json patch = nlohmann::json::object()) {
+        patch["analyticsUrl"] = base;
+        harness.reset();  // one run at a time: the old one gives back the content root and the store
+        harness = std::make_unique<fwtest::FrameworkHarness>(patch);
+        root = harness->Start();
+        analytics = root->analyticsManager.Get();
+        requests = root->requestManager.Get();
+        ASSERT_TRUE(analytics && requests);
+    }
+
+    // Runs frames until the condition holds, for at most a few seconds of wall-clock time.
+    template <class Condition>
+    bool FramesUntil(Condition done) {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            harness->Frames(1);
+            std::this_thread::sleep_for(1ms);
+        }
+        return done();
+    }
+
+    nlohmann::json PostedSession(AnalyticsServer& server, size_t index) {
+        EXPECT_TRUE(FramesUntil([&] { return server.Bodies().size() > index; })) << "no session arrived";
+        if (server.Bodies().size() <= index) return {};
+        return nlohmann::json::parse(server.Bodies()[index]);
+    }
+
+    void Pause() { harness->GetScene().SendApplicationPause(true); }
+    void Resume() { harness->GetScene().SendApplicationPause(false); }
+
+    std::unique_ptr<fwtest::FrameworkHarness> harness;
+    OVManager* root = nullptr;
+    AnalyticsManager* analytics = nullptr;
+    RequestManager* requests = nullptr;
+};
+
+TEST_F(AnalyticsTest, APauseRightAfterLaunchPostsAnEmptySession) {
+    AnalyticsServer server;
+    Launch(server.Base());
+    harness->Frames(5);
+    const std::string firstKey = analytics->GetSession().key;
+    Pause();
+    EXPECT_FALSE(analytics->HasSession());
+    const nlohmann::json app = PostedSession(server, 0);
+    EXPECT_EQ(server.ContentType(0), "application/json");
+    for (const char* field : {"device_key", "device_platform", "device_advertising_id", "device_model",
+                              "device_os_version", "device_memory_size", "device_processor_count",
+                              "device_processor_frequency", "device_processor_type", "game_key", "game_version",
+                              "game_ab_testing", "sdk_version", "session"})
+        EXPECT_TRUE(app.contains(field)) << field;
+    EXPECT_EQ(app["device_key"], OVConfig::deviceKey());
+    EXPECT_EQ(app["device_platform"], 2);
+    EXPECT_EQ(app["game_key"], "crowdquiz");
+    EXPECT_EQ(app["sdk_version"], "2.1.0");
+    const nlohmann::json& session = app["session"];
+    for (const char* field : {"key", "is_first", "is_consent_flow_shown", "consent_flow_status", "nb_start", "nb_win",
+                              "nb_lose", "playtime", "time_load", "time_no_ads", "time_ads", "fps", "fps_no_ads",
+                              "fps_ads", "app_tracking_status", "push_notif_status", "attribution", "bundleID", "mmp",
+                              "mediation", "installerName", "events", "games", "ads_interstitial", "ads_rewarded",
+                              "ads_banner", "ads_inapp"})
+        EXPECT_TRUE(session.contains(field)) << field;
+    EXPECT_EQ(session["key"], firstKey);
+    EXPECT_EQ(session["is_first"], true);
+    EXPECT_EQ(session["nb_start"], 0);
+    EXPECT_TRUE(session["games"].empty());
+    EXPECT_LT(session["playtime"].get<int>(), 300);
+    EXPECT_EQ(session["mediation"], "HOUSEADS");
+    EXPECT_EQ(session["mmp"], "PLAYFRAME ATTRIBUTION");
+    EXPECT_EQ(session["bundleID"], "com.orvanta.crowdquiz");
+    EXPECT_TRUE(session["ads_inapp"].is_array());
+
+    Resume();
+    EXPECT_TRUE(analytics->HasSession());
+    EXPECT_NE(analytics->GetSession().key, firstKey);
+}
+
+TEST_F(AnalyticsTest, AMatchStillRunningIsReportedAsStarted) {
+    AnalyticsServer server;
+    Launch(server.Base());
+    root->OnGameStarted(4);
+    harness->RunSeconds(1.0f);
+    Pause();
+    const nlohmann::json session = PostedSession(server, 0)["session"];
+    EXPECT_EQ(session["nb_start"], 1);
+    ASSERT_EQ(session["games"].size(), 1u);
+    EXPECT_EQ(session["games"][0]["status"], "START");
+    EXPECT_EQ(session["games"][0]["level"], 4);
+    EXPECT_NEAR(session["games"][0]["playtime"].get<int>(), 1000, 40);
+}
+
+TEST_F(AnalyticsTest, FinishedMatchesKeepTheirOwnPlayTime) {
+    AnalyticsServer server;
+    Launch(server.Base());
+    root->OnGameStarted(1);
+    harness->RunSeconds(1.0f);
+    root->OnGameFinished(true, 0.0f);
+    root->OnGameStarted(2);
+    harness->RunSeconds(0.5f);
+    root->OnGameFinished(false, 0.0f);
+    harness->RunSeconds(2.0f);
+    Pause();
+    const nlohmann::json session = PostedSession(server, 0)["session"];
+    EXPECT_EQ(session["nb_start"], 0);
+    EXPECT_EQ(session["nb_win"], 1);
+    EXPECT_EQ(session["nb_lose"], 1);
+    ASSERT_EQ(session["games"].size(), 2u);
+    EXPECT_EQ(session["games"][0]["status"], "WIN");
+    EXPECT_NEAR(session["games"][0]["playtime"].get<int>(), 1000, 40);
+    EXPECT_EQ(session["games"][1]["status"], "LOSE");
+    EXPECT_NEAR(session["games"][1]["playtime"].get<int>(), 500, 40) << "not stretched to the session end";
+}
+
+TEST_F(AnalyticsTest, FramesAreTimedOnRealTime) {
+    AnalyticsServer server;
+    Launch(server.Base());
+    engine::Time::SetTimeScale(0.0f);
+    harness->RunSeconds(2.0f);
+    Pause();
+    const nlohmann::json session = PostedSession(server, 0)["session"];
+    EXPECT_EQ(session["time_load"], 0) << "10 frames of 1/30 s";
+    EXPECT_EQ(session["time_no_ads"], 2);
+    EXPECT_EQ(session["fps"], 30);
+    EXPECT_EQ(session["fps_no_ads"], 30);
+    EXPECT_EQ(session["fps_ads"], 0);
+    EXPECT_EQ(session["playtime"], 0) << "game time stood still";
+}
+
+TEST_F(AnalyticsTest, EventCountersAndCustomEvents) {
+    AnalyticsServer server;
+    Launch(server.Base());
+    analytics->AddCustomEvent(0, 2);
+    analytics->AddCustomEvent(63, 1);
+    analytics->AddCustomEvent(64, 1);
+    analytics->AddCustomEvent(-1, 1);
+    analytics->BannerClick();
+    analytics->BannerClick();
+    const auto& events = analytics->GetSession().events;
+    EXPECT_EQ(events.at("custom_event_0"), 2);
+    EXPECT_EQ(events.at("custom_event_63"), 1);
+    EXPECT_EQ(events.at("banner_click"), 2);
+    EXPECT_EQ(events.size(), 3u);
+    EXPECT_EQ(fwtest::CountLog("[Analytics Manager] The custom event ID  you are trying to send is out of bounds. "
+                               "Please have it between 0 and 63 included"),
+              2);
+}
+
+TEST_F(AnalyticsTest, QuittingPostsTheOpenSession) {
+    AnalyticsServer server;
+    Launch(server.Base());
+    harness->GetScene().SendApplicationQuit();
+    EXPECT_EQ(PostedSession(server, 0)["session"]["nb_start"], 0);
+}
+
+TEST_F(AnalyticsTest, WithoutAnAddressNothingIsSentAndOneLineSaysSo) {
+    Launch("");
+    for (int i = 0; i < 3; ++i) {
+        Pause();
+        Resume();
+    }
+    int calls = 0;
+    requests->SendGet(requests->GetUrl("echo"), [&](const std::optional<std::string>& answer) {
+        ++calls;
+        EXPECT_FALSE(answer);
+    });
+    harness->Frames(2);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(fwtest::CountLog("[Playframe - Request] no analytics server address is configured"), 1);
+}
+
+TEST_F(AnalyticsTest, TheCommandLineAddressReplacesTheConfiguredOne) {
+    AnalyticsServer server;
+    Launch("");
+    RequestManager::SetBaseUrlOverride(server.Base());
+    Pause();
+    EXPECT_FALSE(PostedSession(server, 0).empty());
+    RequestManager::SetBaseUrlOverride("");
+    EXPECT_EQ(requests->GetUrlEmpty("analytics/session"), "") << "an empty override sends nothing";
+}
+
+TEST_F(AnalyticsTest, QueryValuesArePercentEncoded) {
+    AnalyticsServer server;
+    Launch(server.Base(), {{"gameOvId", "quiz&x=1"}, {"ABForcedSample", "a b/c?"}});
+    const std::string url = requests->GetUrl("echo", "&page=2");
+    EXPECT_EQ(url, server.Base() + "6/echo?&game_key=quiz%26x%3D1&game_version=" + CROWDQUIZ_VERSION +
+                       "&game_ab_testing=a%20b%2Fc%3F&device_platform=2&device_key=" + OVConfig::deviceKey() +
+                       "&device_advertising_id=&page=2");
+    std::optional<std::string> answer;
+    requests->SendGet(url, [&](const std::optional<std::string>& a) { answer = a; });
+    ASSERT_TRUE(FramesUntil([&] { return answer.has_value(); }));
+    EXPECT_NE(answer->find("game_key=quiz%26x%3D1"), std::string::npos);
+}
+
+TEST_F(AnalyticsTest, RequestsCompleteOnePerFrame) {
+    AnalyticsServer server;
+    Launch(server.Base());
+    int done = 0;
+    for (int i = 0; i < 4; ++i)
+        requests->SendGet(requests->GetUrlEmpty("echo"), [&](const std::optional<std::string>& answer) {
+            EXPECT_TRUE(answer);
+            ++done;
+        });
+    int previous = 0;
+    for (int frame = 0; frame < 2000 && done < 4; ++frame) {
+        harness->Frames(1);
+        EXPECT_LE(done - previous, 1) << "two completions in one frame";
+        previous = done;
+        // Gives the server time to answer several requests between two frames.
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(done, 4);
+}
+
+struct FailingServerCase {
+    const char* name;
+    AnalyticsServer::Mode mode;
+    bool refuse;
+    const char* error;
+};
+
+void PrintTo(const FailingServerCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingServerTest : public AnalyticsTest, public ::testing::WithParamInterface<FailingServerCase> {};
+
+TEST_P(FailingServerTest, AFailedPostIsLoggedAndTheGameGoesOn) {
+    const FailingServerCase& c = GetParam();
+    std::unique_ptr<AnalyticsServer> server;
+    std::unique_ptr<RefusingPort> refusing;
+    std::string base;
+    if (c.refuse) {
+        refusing = std::make_unique<RefusingPort>();
+        base = refusing->Base();
+    } else {
+        server = std::make_unique<AnalyticsServer>(c.mode);
+        base = server->Base();
+    }
+    Launch(base, {{"activeLogs", OVConfig::LOG_REQUESTS}, {"requestTimeout", 0.5}});
+    Pause();
+    ASSERT_TRUE(FramesUntil([&] { return requests->Pending() == 0; })) << c.name;
+    // Store builds switch request logging off whatever the configuration says.
+    const int expectedLines = OVManager::IsTestBuild() ? 1 : 0;
+    const std::string line = "[Playframe - Request] [POST][ERROR] " + base + "6/analytics/session";
+    EXPECT_EQ(fwtest::CountLog(line), expectedLines) << c.name;
+    if (expectedLines) {
+        EXPECT_TRUE(engine::Log::Contains(c.error)) << c.name;
+    }
+
+    Resume();
+    root->OnGameStarted(1);
+    harness->RunSeconds(0.5f);
+    EXPECT_EQ(analytics->GetSession().nb_start, 1) << "the framework goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, FailingServerTest,
+    ::testing::Values(FailingServerCase{"refused", AnalyticsServer::Mode::Accept, true, "[POST][ERROR]"},
+                      FailingServerCase{"status 500", AnalyticsServer::Mode::Fail, false, "HTTP status 500"},
+                      FailingServerCase{"time-out", AnalyticsServer::Mode::Stall, false, "[POST][ERROR]"}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(AnalyticsTest, NoIdentifierOrBodyIsLoggedWithoutRequestLogging) {
+    RefusingPort refusing;
+    Launch(refusing.Base());
+    Pause();
+    harness->RunSeconds(1.0f);
+    const std::string key = OVConfig::deviceKey();
+    for (const auto& line : engine::Log::Lines()) {
+        EXPECT_EQ(line.text.find(key), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("[POST]"), std::string::npos) << line.text;
+    }
+}
+
+}

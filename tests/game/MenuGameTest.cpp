@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "ScreenHarness.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "match/AMap.h"
+#include "match/Game.h"
+#include "screens/MenuGame.h"
+#include "screens/UIGaugeBattle.h"
+
+using Orvanta::AMap;
+using Orvanta::Game;
+using Orvanta::MenuGame;
+using Orvanta::UIGaugeBattle;
+using screentest::ScreenHarness;
+
+namespace {
+
+TEST(MenuGameCapitalTest, CapitalQuestionsAskForTheCountryAloneExceptTheUnitedStates) {
+    struct Case {
+        const char* question;
+        std::optional<std::string> country;
+    };
+    const Case cases[] = {
+        {"What is the capital of France?", "France"},
+        {"What is the capital of the Central African Republic?", "the Central African Republic"},
+        {"What is the capital of United States?", std::nullopt},
+        {"Which city was the capital of the Byzantine Empire?", std::nullopt},
+        {"Is the sky blue?", std::nullopt},
+        {"What is the capital of Gulf of Guinea?", "Gul"},  // only the part before the next "f "
+        {"What is the capital of", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MenuGame::CapitalCountry(c.question), c.country) << c.question;
+}
+
+TEST(UIGaugeBattleMathTest, FillsMoveTowardsTheirTargetByAtMostOneStep) {
+    EXPECT_FLOAT_EQ(UIGaugeBattle::MoveTowards(0.0f, 0.7f, 0.1f), 0.1f);
+    EXPECT_FLOAT_EQ(UIGaugeBattle::MoveTowards(0.65f, 0.7f, 0.1f), 0.7f);
+    EXPECT_FLOAT_EQ(UIGaugeBattle::MoveTowards(0.7f, 0.2f, 0.1f), 0.6f);
+    EXPECT_FLOAT_EQ(UIGaugeBattle::MoveTowards(0.3f, 0.3f, 0.1f), 0.3f);
+}
+
+TEST(UIGaugeBattleMathTest, MarkerTakesTheColourOfASideAboveHalfElseWhite) {
+    const engine::Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    struct Case {
+        float fill1, fill2;
+        engine::Color marker;
+    };
+    for (const Case& c : {Case{0.6f, 0.4f, red}, Case{0.4f, 0.6f, blue}, Case{0.4f, 0.4f, engine::Color::White()},
+                          Case{0.5f, 0.5f, engine::Color::White()}, Case{0.0f, 0.0f, engine::Color::White()},
+                          Case{0.5f, 0.51f, blue}}) {
+        EXPECT_EQ(UIGaugeBattle::MarkerColor(c.fill1, c.fill2, red, blue), c.marker) << c.fill1 << " / " << c.fill2;
+    }
+}
+
+class MenuGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Node* gameNode = h.scene().CreateNode("Game");
+        gameNode->SetActive(false);
+        game = gameNode->AddComponent<Game>();
+        gameNode->SetActive(true);
+
+        engine::Node* root = h.Node("MenuGame");
+        root->SetActive(false);
+        menu = root->AddComponent<MenuGame>();
+        menu->bBack = h.Button("bBack", root);
+        menu->bAnswer1 = h.Button("bAnswer1", root);
+        menu->bAnswer2 = h.Button("bAnswer2", root);
+        menu->questionContent = h.Node("questionContent", root);
+        menu->tQuestion = h.Text("tQuestion", menu->questionContent.Get());
+        menu->tAnsewer1 = h.Text("tAnsewer1", menu->bAnswer1->GetNode());
+        menu->tAnsewer2 = h.Text("tAnsewer2", menu->bAnswer2->GetNode());
+        menu->goodAnswer = h.Image("goodAnswer", root)->GetNode();
+        menu->tGoodAnswer = h.Text("tGoodAnswer", menu->goodAnswer.Get());
+        menu->tMessage = h.Text("tMessage", root);
+        menu->uiGaugeBattle = Gauge(root);
+        root->SetActive(true);
+    }
+    UIGaugeBattle* Gauge(engine::Node* parent) {
+        engine::Node* node = h.Node("Gauge", parent);
+        node->SetActive(false);
+        h.Image("IColor1", node)->type = engine::Image::Type::Filled;
+        h.Image("IColor2", node)->type = engine::Image::Type::Filled;
+        h.Image("IPoint", h.Node("Middle", node));
+        auto* gauge = node->AddComponent<UIGaugeBattle>();
+        gauge->tLeft = h.Text("tLeft", node);
+        gauge->tRight = h.Text("tRight", node);
+        return gauge;
+    }
+    bool Active(const engine::Ref<engine::Node>& node) const { return node->ActiveSelf(); }
+    bool GaugeShown() const { return menu->uiGaugeBattle->GetNode()->ActiveSelf(); }
+
+    ScreenHarness h;
+    Game* game = nullptr;
+    MenuGame* menu = nullptr;
+};
+
+TEST_F(MenuGameTest, CreationHidesTheRevealAndTheMessage) {
+    EXPECT_FALSE(menu->tMessage->GetNode()->ActiveSelf());
+    EXPECT_FLOAT_EQ(menu->goodAnswer->GetComponent<engine::Image>()->color.a, 0.0f);
+    EXPECT_FLOAT_EQ(menu->tGoodAnswer->color.a, 0.0f);
+}
+
+TEST_F(MenuGameTest, MessageCallsBackAfterOnePointSevenSecondsAndHides) {
+    int calls = 0;
+    menu->ShowMessage("WIN", [&] { ++calls; });
+    EXPECT_EQ(menu->tMessage->GetText(), "WIN");
+    EXPECT_TRUE(menu->tMessage->GetNode()->ActiveSelf());
+    h.Seconds(1.6f);
+    EXPECT_EQ(calls, 0);
+    EXPECT_FLOAT_EQ(menu->tMessage->GetNode()->LocalScale().x, 1.0f);
+    h.Seconds(0.15f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(menu->tMessage->GetNode()->ActiveSelf());
+    h.Seconds(2.0f);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(MenuGameTest, MessageWithoutCallbackStillHides) {
+    menu->ShowMessage("EQUAL", nullptr);
+    h.Seconds(1.75f);
+    EXPECT_FALSE(menu->tMessage->GetNode()->ActiveSelf());
+}
+
+TEST_F(MenuGameTest, MajorityModeShowsTheQuestionWhileAnsweringAndTheGaugeUntilTheElimination) {
+    game->mode = Game::Mode::ThisOrThat;
+    menu->MapStateUpdate(AMap::States::Answering);
+    EXPECT_TRUE(Active(menu->questionContent));
+    EXPECT_FALSE(GaugeShown());
+    EXPECT_TRUE(menu->bAnswer1->interactable);
+    menu->MapStateUpdate(AMap::States::Showing);
+    EXPECT_FALSE(Active(menu->questionContent));
+    EXPECT_TRUE(GaugeShown());
+    menu->MapStateUpdate(AMap::States::WillEnd);
+    EXPECT_TRUE(GaugeShown());
+    EXPECT_FLOAT_EQ(menu->tGoodAnswer->color.a, 0.0f) << "no reveal in the majority mode";
+    menu->MapStateUpdate(AMap::States::Execution);
+    EXPECT_FALSE(GaugeShown());
+    EXPECT_FALSE(Active(menu->questionContent));
+}
+
+TEST_F(MenuGameTest, QuizModeKeepsTheQuestionUpAndNeverShowsTheGauge) {
+    game->mode = Game::Mode::Quiz;
+    for (AMap::States state : {AMap::States::Answering, AMap::States::Showing, AMap::States::WillEnd}) {
+        menu->MapStateUpdate(state);
+        EXPECT_TRUE(Active(menu->questionContent)) << static_cast<int>(state);
+        EXPECT_FALSE(GaugeShown()) << static_cast<int>(state);
+    }
+    menu->MapStateUpdate(AMap::States::End);
+    EXPECT_FALSE(Active(menu->questionContent));
+}
+
+TEST_F(MenuGameTest, QuestionAndAnswersAreTranslatedAndCapitalised) {
+    menu->InitQuestions("What is the capital of France?", "paris", "lyon");
+    EXPECT_EQ(menu->tQuestion->GetText(), "What is the capital of France?");
+    EXPECT_FALSE(engine::Log::Contains("do you translate it?"));
+    EXPECT_EQ(menu->tAnsewer1->GetText(), "Paris");
+    EXPECT_EQ(menu->uiGaugeBattle->tRight->GetText(), "Lyon");
+    menu->InitQuestions("Cats or dogs?", "cats", "dogs");
+    EXPECT_EQ(menu->tQuestion->GetText(), "Cats or dogs?");
+    EXPECT_TRUE(engine::Log::Contains("do you translate it?"));
+    EXPECT_EQ(menu->uiGaugeBattle->tLeft->GetText(), "Cats");
+}
+
+TEST_F(MenuGameTest, AnswerKeyPressesTheAnswerButtonWhichLocksTheQuestion) {
+    h.Frames(1);
+    menu->EnableQuestion(true);
+    EXPECT_TRUE(engine::Input::HandleKey(engine::Key::Answer2));
+    EXPECT_FALSE(menu->bAnswer1->interactable);
+    EXPECT_FALSE(menu->bAnswer2->interactable);
+}
+
+TEST_F(MenuGameTest, GaugeEmptiesAtOnceOnResetThenGrowsTowardsTheSharesWhileShown) {
+    UIGaugeBattle* gauge = menu->uiGaugeBattle.Get();
+    gauge->GetNode()->SetActive(true);
+    gauge->Reset();
+    EXPECT_FLOAT_EQ(gauge->_iColor1->fillAmount, 0.0f);
+    gauge->SetPerColors(0.7f, 0.3f);
+    h.Seconds(0.4f);
+    EXPECT_NEAR(gauge->_iColor1->fillAmount, 0.4f, 1e-4f);
+    EXPECT_NEAR(gauge->_iColor2->fillAmount, 0.3f, 1e-4f);
+    EXPECT_EQ(gauge->_iPoint->color, engine::Color::White());
+    h.Seconds(0.3f);
+    EXPECT_NEAR(gauge->_iColor1->fillAmount, 0.7f, 1e-4f);
+    EXPECT_EQ(gauge->_iPoint->color, gauge->color1);
+    gauge->GetNode()->SetActive(false);
+    gauge->SetPerColors(0.1f, 0.9f);
+    h.Seconds(1.0f);
+    EXPECT_NEAR(gauge->_iColor1->fillAmount, 0.7f, 1e-4f) << "a hidden gauge does not move";
+}
+
+}

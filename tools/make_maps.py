@@ -460,7 +460,8 @@ def curtain():
 
 
 # The shield moves itself: its looping clip raises "ChangePlayer" (the shield ignores it unless a
-# match is being played), while a tassel sways.
+# match is being played), while a tassel sways. The code hides the drape when the shield is made;
+# the clip shows it again.
 CURTAIN_PERIOD = 9.0
 CURTAIN_CONTROLLER = {
     "defaultState": "Watch",
@@ -472,7 +473,8 @@ CURTAIN_CLIP = {
     "length": CURTAIN_PERIOD,
     "loop": True,
     "tracks": [{"path": "Canopy/Tassel", "property": "rotation",
-                "keys": [[0.0, 0, 0, -10], [CURTAIN_PERIOD / 2, 0, 0, 10], [CURTAIN_PERIOD, 0, 0, -10]]}],
+                "keys": [[0.0, 0, 0, -10], [CURTAIN_PERIOD / 2, 0, 0, 10], [CURTAIN_PERIOD, 0, 0, -10]]},
+               {"path": "fullCurtain", "property": "active", "keys": [[0.0, 1, 0, 0]]}],
     "events": [{"time": 1.5, "name": "ChangePlayer"}],
 }
 

@@ -69,6 +69,16 @@ TEST_F(AnimClipTest, LoadsTracksEventsAndSamplesBetweenKeys) {
         ExpectNear(clip->Sample(*c.track, c.time), c.expected, c.track->property + " at " + std::to_string(c.time));
 }
 
+TEST_F(AnimClipTest, ActiveTracksStepInsteadOfBlending) {
+    Write("Clips/Show", R"({"length": 2, "tracks": [
+        {"path": "Curtain", "property": "active", "keys": [[0, 0, 0, 0], [0.5, 1, 0, 0], [1.5, 0, 0, 0]]}]})");
+    const ClipPtr clip = AnimationClip::Load("Clips/Show");
+    ASSERT_TRUE(clip);
+    const auto& track = clip->tracks[0];
+    for (auto [time, shown] : {std::pair{0.0f, 0.0f}, {0.49f, 0.0f}, {0.5f, 1.0f}, {1.2f, 1.0f}, {1.6f, 0.0f}})
+        EXPECT_FLOAT_EQ(clip->Sample(track, time).x, shown) << time;
+}
+
 TEST_F(AnimClipTest, RotationTakesTheShortWayBetweenKeys) {
     Write("Clips/Turn", R"({"length": 1, "tracks": [
         {"path": "", "property": "rotation", "keys": [[0, 0, 170, 0], [1, 0, -170, 0]]}]})");

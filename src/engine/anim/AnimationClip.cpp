@@ -21,7 +21,7 @@ ClipCache& Cache() {
 }
 
 bool IsKnownProperty(const std::string& property) {
-    return property == "position" || property == "rotation" || property == "scale";
+    return property == "position" || property == "rotation" || property == "scale" || property == "active";
 }
 
 // Throws std::runtime_error (caught by Load) with the reason the clip is unusable.
@@ -128,6 +128,13 @@ glm::vec3 AnimationClip::Sample(const Track& track, float time) const {
     if (track.property == "rotation") return glm::degrees(glm::eulerAngles(SampleRotation(track, time)));
     if (track.keys.empty()) return glm::vec3(0.0f);
     if (track.keys.size() == 1) return track.keys.front().value;
+    if (track.property == "active") {
+        // Steps, not blends: the last key at or before the time holds.
+        glm::vec3 value = track.keys.front().value;
+        for (const Key& key : track.keys)
+            if (key.time <= time) value = key.value;
+        return value;
+    }
     const size_t end = SegmentEnd(track, time);
     const Key& a = track.keys[end - 1];
     const Key& b = track.keys[end];

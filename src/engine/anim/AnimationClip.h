@@ -19,11 +19,11 @@ class AnimationClip {
 public:
     struct Key {
         float time;
-        glm::vec3 value;  // position, Euler degrees or scale
+        glm::vec3 value;  // position, Euler degrees or scale; for "active", x >= 0.5 shows the node
     };
     struct Track {
         std::string path;  // child path below the animator's node, "" for the node itself
-        std::string property;  // "position", "rotation" or "scale"
+        std::string property;  // "position", "rotation", "scale" or "active"
         std::vector<Key> keys;
     };
     struct Event {

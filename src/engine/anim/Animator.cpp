@@ -163,6 +163,7 @@ void Animator::Bind(bool crossFade) {
         Binding binding{&track, Property::Position, target};
         if (track.property == "rotation") binding.property = Property::Rotation;
         else if (track.property == "scale") binding.property = Property::Scale;
+        else if (track.property == "active") binding.property = Property::Active;
         if (crossFade) {
             binding.fromRotation = target->LocalRotation();
             binding.fromValue =
@@ -204,6 +205,10 @@ void Animator::ApplyPose() {
             continue;
         }
         glm::vec3 value = clip_->Sample(*b.track, stateTime_);
+        if (b.property == Property::Active) {
+            node->SetActive(value.x >= 0.5f);
+            continue;
+        }
         if (weight < 1.0f) value = glm::mix(b.fromValue, value, weight);
         if (b.property == Property::Scale) node->SetLocalScale(value);
         else node->SetLocalPosition(value);

@@ -52,7 +52,7 @@ public:
     void Advance(float dt);
 
 private:
-    enum class Property { Position, Rotation, Scale };
+    enum class Property { Position, Rotation, Scale, Active };
     struct Binding {
         const AnimationClip::Track* track;
         Property property;

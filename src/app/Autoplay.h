@@ -53,5 +53,5 @@ private:
     int lastMapState_ = 0;
     bool answered_ = false;
     int aliveAtQuestion_ = 0;
-    double nextActionAt_ = 0.0;
+    double nextActionAt_ = 1.0;  // the home screen and its map settle before the first press
 };

@@ -13,7 +13,7 @@ ENGINE_REGISTER_COMPONENT(RawImage)
 void Image::Visit(FieldVisitor& v) {
     Graphic::Visit(v);
     v.Field("sprite", sprite);
-    v.Field("type", type);
+    v.Field("imageType", type);  // "type" names the component in templates
     v.Field("fillMethod", fillMethod);
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillClockwise", fillClockwise);

@@ -157,11 +157,17 @@ bool Autoplay::NodeActive(const std::string& type, const std::string& ref) {
     return target.error.empty() && target.node && target.node->ActiveInHierarchy();
 }
 
+// The bot reads a few components every frame: each is looked up once and kept while it lives.
+Component* Autoplay::Find(const std::string& type) {
+    Ref<Component>& ref = found_[type];
+    if (!ref) ref = DriverTarget::Resolve(app_.GetScene(), {{"component", type}}).component;
+    return ref.Get();
+}
+
 int Autoplay::Field(const std::string& type, const std::string& field, int fallback) {
-    DriverTarget target = DriverTarget::Resolve(app_.GetScene(), {{"component", type}});
+    Component* component = Find(type);
     json value;
-    if (!target.component || !DriverTarget::ReadField(*target.component, field, value) || !value.is_number())
-        return fallback;
+    if (!component || !DriverTarget::ReadField(*component, field, value) || !value.is_number()) return fallback;
     return value.get<int>();
 }
 

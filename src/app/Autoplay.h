@@ -1,11 +1,17 @@
 #pragma once
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "engine/scene/Ref.h"
 
 #include <nlohmann/json_fwd.hpp>
 
 class App;
+namespace engine {
+class Component;
+}
 
 // A bot that plays whole matches through the same buttons a player presses, with random but
 // legal choices, and prints what happened.
@@ -40,6 +46,7 @@ private:
     bool Pressable(const std::string& type, const std::string& ref);
     bool NodeActive(const std::string& type, const std::string& ref);
     int Field(const std::string& type, const std::string& field, int fallback = 0);
+    engine::Component* Find(const std::string& type);
     int ContestantsLeft();
     int Coins();
 
@@ -47,6 +54,7 @@ private:
     int matches_;
     std::ostream& out_;
     std::vector<MatchRecord> done_;
+    std::map<std::string, engine::Ref<engine::Component>> found_;
     MatchRecord current_;
     bool inMatch_ = false;
     int lastGameState_ = 0;

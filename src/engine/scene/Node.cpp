@@ -29,6 +29,7 @@ void Node::SetActive(bool active) {
     if (activeSelf_ == active) return;
     const bool wasActive = ActiveInHierarchy();
     activeSelf_ = active;
+    if (scene_) scene_->MarkChanged();
     const bool nowActive = ActiveInHierarchy();
     if (scene_ && wasActive != nowActive) NotifyActivation(nowActive);
 }
@@ -75,6 +76,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         else self.release();
     }
     SetSceneRec(newScene);
+    if (newScene) newScene->MarkChanged();
     if (worldPositionStays) {
         const glm::mat4 parentWorld = parent ? parent->WorldMatrix() : glm::mat4(1.0f);
         const glm::mat4 local = glm::inverse(parentWorld) * world;
@@ -91,6 +93,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
     raw->parent_ = this;
     children_.push_back(std::move(child));
     raw->SetSceneRec(scene_);
+    if (scene_) scene_->MarkChanged();
     if (scene_ && raw->ActiveInHierarchy()) raw->NotifyActivation(true);
     return raw;
 }
@@ -102,6 +105,7 @@ std::unique_ptr<Node> Node::Detach(Node* child) {
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
+    if (scene_) scene_->MarkChanged();
     return owned;
 }
 
@@ -111,6 +115,7 @@ std::unique_ptr<Component> Node::DetachComponent(Component* component) {
     if (it == components_.end()) return nullptr;
     std::unique_ptr<Component> owned = std::move(*it);
     components_.erase(it);
+    if (scene_) scene_->MarkChanged();
     return owned;
 }
 
@@ -195,6 +200,7 @@ void Node::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->node_ = this;
     components_.push_back(std::move(component));
+    if (scene_) scene_->MarkChanged();
     if (scene_ && ActiveInHierarchy()) {
         raw->RunAwake();
         if (raw->enabled_ && raw->node_) raw->RunEnable();

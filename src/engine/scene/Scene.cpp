@@ -42,6 +42,7 @@ Node* Scene::AdoptRoot(std::unique_ptr<Node> root) {
     raw->parent_ = nullptr;
     roots_.push_back(std::move(root));
     raw->SetSceneRec(this);
+    MarkChanged();
     if (raw->ActiveSelf()) raw->NotifyActivation(true);
     return raw;
 }
@@ -52,6 +53,7 @@ std::unique_ptr<Node> Scene::DetachRoot(Node* root) {
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<Node> owned = std::move(*it);
     roots_.erase(it);
+    MarkChanged();
     return owned;
 }
 
@@ -103,8 +105,17 @@ std::vector<ObjectId> Scene::CollectComponents(bool activeOnly) const {
     return out;
 }
 
+const std::vector<ObjectId>& Scene::ActiveComponents() const {
+    if (activeComponents_.version != version_) {
+        activeComponents_.ids = CollectComponents(true);
+        activeComponents_.version = version_;
+    }
+    return activeComponents_.ids;
+}
+
 void Scene::RunStartsAndUpdates() {
-    const std::vector<ObjectId> components = CollectComponents(true);
+    // A copy: hooks may change the scene while it is walked.
+    const std::vector<ObjectId> components = ActiveComponents();
     for (ObjectId id : components) {
         auto* c = static_cast<Component*>(Object::Resolve(id));
         if (c && !c->started_ && c->IsActiveAndEnabled() && c->awoken_) {

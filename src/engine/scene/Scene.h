@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Object.h"
@@ -38,19 +40,32 @@ public:
 
     template <class T>
     T* FindComponent(bool includeInactive = true) const;
+    // Every component of type T in scene order; cached until the scene's structure changes.
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = true) const;
 
     void OnComponentDeactivated(Component* component);
+    // Nodes or components were added, removed, moved or (de)activated.
+    void MarkChanged() { ++version_; }
+    unsigned long Version() const { return version_; }
 
 private:
     void DestroyNodeNow(Node* node);
     void DestroyComponentNow(Component* component);
     std::vector<ObjectId> CollectComponents(bool activeOnly) const;
 
+    struct CachedList {
+        unsigned long version = 0;
+        std::vector<ObjectId> ids;
+    };
+    const std::vector<ObjectId>& ActiveComponents() const;
+
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<ObjectId> pendingDestroy_;
     bool quitting_ = false;
+    unsigned long version_ = 1;
+    mutable CachedList activeComponents_;
+    mutable std::unordered_map<std::type_index, CachedList> typeCache_[2];
 };
 
 }
@@ -68,11 +83,17 @@ T* Scene::FindComponent(bool includeInactive) const {
 
 template <class T>
 std::vector<T*> Scene::FindComponents(bool includeInactive) const {
+    CachedList& cached = typeCache_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
     std::vector<T*> out;
-    for (const auto& root : roots_) {
-        auto found = root->GetComponentsInChildren<T>(includeInactive);
-        out.insert(out.end(), found.begin(), found.end());
+    if (cached.version != version_) {
+        cached.ids.clear();
+        for (const auto& root : roots_)
+            for (T* found : root->GetComponentsInChildren<T>(includeInactive)) cached.ids.push_back(found->Id());
+        cached.version = version_;
     }
+    out.reserve(cached.ids.size());
+    for (ObjectId id : cached.ids)
+        if (auto* object = static_cast<T*>(Object::Resolve(id))) out.push_back(object);
     return out;
 }
 

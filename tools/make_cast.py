@@ -47,12 +47,13 @@ PRESS_POINTS = {
     "L": ("Model/Hips/Body/ArmL/HandL", (-0.13, 0.40, 0.21)),
     "R": ("Model/Hips/Body/ArmR/HandR", (0.13, 0.40, 0.21)),
 }
-FIRST_ANSWER_HAND = "L"
+FIRST_ANSWER_HAND = "R"
 BUTTON_PRESS = {
     "PushButton1": PRESS_POINTS[FIRST_ANSWER_HAND],
     "PushButton2": PRESS_POINTS["R" if FIRST_ANSWER_HAND == "L" else "L"],
 }
 HAND_RADIUS = 0.05
+MODEL_SCALE = 3.0
 
 
 # ----------------------------------------------------------------------------------------------
@@ -111,10 +112,12 @@ def as_vec3(value, default):
 
 
 def node_transform(node):
-    """(position, rotation quaternion, scale) of a template node."""
+    """(position, rotation quaternion, scale) of a template node, in model units: the display
+    scale of "Model" is left out, so poses and press points stay in the one-unit model frame."""
+    scale = (1.0, 1.0, 1.0) if node.get("name") == "Model" else as_vec3(node.get("scale"), (1.0, 1.0, 1.0))
     return (as_vec3(node.get("position"), (0.0, 0.0, 0.0)),
             quat_from_euler(as_vec3(node.get("rotation"), (0.0, 0.0, 0.0))),
-            as_vec3(node.get("scale"), (1.0, 1.0, 1.0)))
+            scale)
 
 
 def apply_transform(transform, point):
@@ -307,7 +310,9 @@ def character(index, look):
     hips = pivot("Hips", [torso] + leg_nodes, components=[{
         "type": "Rigidbody", "isKinematic": True, "useGravity": False,
         "angularVelocity": tumble, "bounciness": 0.35, "friction": 0.6}])
-    model = {"name": "Model", "components": [{"type": "Animator", "controller": CONTESTANT_CONTROLLER}],
+    # Modelled one unit tall and shown three units tall, the size the stage and the key are laid out for.
+    model = {"name": "Model", "scale": [MODEL_SCALE] * 3,
+             "components": [{"type": "Animator", "controller": CONTESTANT_CONTROLLER}],
              "children": [hips]}
     return {"name": "Character",
             "components": [{"type": "PlayerInfo", "skinName": f"CHARACTER_{index}", "price": look["price"]}],

@@ -247,8 +247,9 @@ def effects():
 # Desks (contestant units)
 
 # Where the contestant's hands press the two answers (the cast's press clips, seen from the desk:
-# the contestant is turned to face -z, so its left hand presses answer 0 on the +x side).
-BUTTON_X = (0.13, -0.13)
+# the contestant faces -z and presses answer 0 with its right hand, on the -x side, which the
+# camera shows on the left, like the first answer button on screen).
+BUTTON_X = (-0.13, 0.13)
 BUTTON_Z = -0.21
 BUTTON_TOP = 0.35
 
@@ -297,7 +298,9 @@ def desk_template(is_player):
              materials=["Materials/Answer1"]),
         suspense_sign(),
         protection(),
-        node("playerPos"),
+        # The contestant itself stays at world scale: the code places its key 3.5 units above it,
+        # and the contestant template scales the character model up instead.
+        node("playerPos", scale=1.0 / DESK_SCALE),
     ]
     if is_player:
         children += [

@@ -5,8 +5,10 @@
 #include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/Bench.h"
+#include "app/ContentCheck.h"
 #include "app/Driver.h"
 #include "app/Options.h"
+#include "engine/content/ContentStore.h"
 
 namespace {
 
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
     if (options.autoplay > 0 || options.checkContent) options.headless = true;
 
     if (options.bench) return RunBenchmarks(options, argc, argv);
+    if (options.checkContent) {
+        engine::ContentStore::SetRoot(options.assets);
+        return ContentCheck(std::cout).Run();
+    }
 
     App app(options);
     if (!app.Init()) return 1;

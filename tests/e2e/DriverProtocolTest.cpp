@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DriverProcess.h"
+
+using nlohmann::json;
+
+namespace {
+
+class DriverProtocolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game = std::make_unique<DriverProcess>(std::vector<std::string>{"--headless", "--seed", "7"}, data.Path());
+        ASSERT_TRUE(game->Started());
+    }
+    json Ok(const json& command) {
+        json answer = game->Command(command);
+        EXPECT_TRUE(answer.is_object()) << command.dump();
+        EXPECT_EQ(answer.value("ok", false), true) << command.dump() << " -> " << answer.dump();
+        return answer;
+    }
+    std::string ErrorOf(const std::string& line) {
+        json answer = game->Send(line);
+        EXPECT_TRUE(answer.is_object()) << line;
+        EXPECT_EQ(answer.value("ok", true), false) << line;
+        return answer.value("error", "");
+    }
+    TempDir data;
+    std::unique_ptr<DriverProcess> game;
+};
+
+TEST_F(DriverProtocolTest, StepAdvancesSimulatedTimeInWholeFrames) {
+    const json first = Ok({{"cmd", "step"}, {"seconds", 1.0}});
+    EXPECT_NEAR(first["realTime"].get<double>(), 1.0, 1.0 / 30.0 + 1e-6);
+    const json second = Ok({{"cmd", "step"}, {"seconds", 0.5}});
+    EXPECT_NEAR(second["realTime"].get<double>() - first["realTime"].get<double>(), 0.5, 1.0 / 30.0 + 1e-6);
+    EXPECT_LE(second["time"].get<double>(), second["realTime"].get<double>() + 1e-6);
+    EXPECT_EQ(game->Finish(), 0);
+}
+
+TEST_F(DriverProtocolTest, ReadsFieldsTextsTreesAndActiveFlags) {
+    Ok({{"cmd", "step"}, {"seconds", 1.0}});
+    EXPECT_EQ(Ok({{"cmd", "get"}, {"component", "Game"}, {"field", "_state"}})["value"], 1) << "home";
+    EXPECT_EQ(Ok({{"cmd", "get"}, {"component", "AMap"}, {"field", "_state"}})["value"], 0);
+    const json button = Ok({{"cmd", "get"}, {"component", "MenuHome"}, {"ref", "bThisOrThat"}, {"field", "interactable"}});
+    EXPECT_EQ(button["value"], true);
+    const json menu = Ok({{"cmd", "get"}, {"component", "Game"}, {"field", "menuHome"}});
+    ASSERT_TRUE(menu["value"].is_string());
+    EXPECT_EQ(Ok({{"cmd", "active"}, {"path", menu["value"]}})["active"], true);
+    const json tree = Ok({{"cmd", "tree"}, {"depth", 1}});
+    EXPECT_FALSE(tree["roots"].empty());
+    const json text = Ok({{"cmd", "text"}, {"component", "MenuMoney"}, {"ref", "tMoney"}});
+    EXPECT_EQ(text["text"], "0");
+}
+
+TEST_F(DriverProtocolTest, ClickPressesAButtonAndRefusesWhatATapCouldNot) {
+    Ok({{"cmd", "step"}, {"seconds", 1.0}});
+    EXPECT_NE(ErrorOf(R"({"cmd":"click","component":"MenuHome","ref":"bPrevious"})"), "")
+        << "the first map has no previous one";
+    EXPECT_NE(ErrorOf(R"({"cmd":"click","path":"No/Such/Node"})").find("no node"), std::string::npos);
+    EXPECT_NE(ErrorOf(R"({"cmd":"click","component":"MenuGame","ref":"bAnswer1"})"), "") << "the display is hidden";
+    Ok({{"cmd", "click"}, {"component", "MenuHome"}, {"ref", "bThisOrThat"}});
+    Ok({{"cmd", "step"}, {"seconds", 1.0}});
+    EXPECT_EQ(Ok({{"cmd", "get"}, {"component", "Game"}, {"field", "_state"}})["value"], 2) << "playing";
+}
+
+TEST_F(DriverProtocolTest, MalformedAndHostileLinesGetAnErrorAndTheDriverGoesOn) {
+    const std::string cases[] = {
+        "not json",
+        "[1,2,3]",
+        R"({"no":"cmd"})",
+        R"({"cmd":"fly"})",
+        R"({"cmd":"step"})",
+        R"({"cmd":"step","seconds":-1})",
+        R"({"cmd":"get","component":"NoSuchType","field":"x"})",
+        R"({"cmd":"get","component":"Game","field":"noSuchField"})",
+        R"({"cmd":"get","component":"Game","ref":"noSuchRef","field":"x"})",
+        R"({"cmd":"screenshot","file":"/tmp/x.png"})",
+        std::string(10000, '[') + std::string(10000, ']'),
+        std::string(2 << 20, 'x'),
+    };
+    for (const std::string& line : cases) EXPECT_NE(ErrorOf(line), "") << line.substr(0, 60);
+    Ok({{"cmd", "step"}, {"seconds", 0.1}});
+}
+
+TEST_F(DriverProtocolTest, PrefsLogAndSoundsReportWhatHappened) {
+    Ok({{"cmd", "step"}, {"seconds", 2.0}});
+    const json prefs = Ok({{"cmd", "prefs"}});
+    bool sawLaunchCount = false;
+    for (const json& entry : prefs["prefs"]) {
+        EXPECT_TRUE(entry.contains("key") && entry.contains("type") && entry.contains("value"));
+        if (entry["type"] == "int" && entry["key"].get<std::string>().back() == '1') sawLaunchCount = true;
+    }
+    EXPECT_TRUE(sawLaunchCount) << prefs.dump();
+    const json log = Ok({{"cmd", "log"}, {"since", 0}});
+    EXPECT_FALSE(log["lines"].empty());
+    const json later = Ok({{"cmd", "log"}, {"since", log["next"]}});
+    EXPECT_TRUE(later["lines"].empty());
+    Ok({{"cmd", "click"}, {"component", "MenuHome"}, {"ref", "bThisOrThat"}});
+    Ok({{"cmd", "step"}, {"seconds", 0.5}});
+    const json sounds = Ok({{"cmd", "sounds"}, {"since", 0}});
+    bool clicked = false;
+    for (const json& s : sounds["sounds"]) clicked = clicked || s["clip"].get<std::string>().find("button") != std::string::npos;
+    EXPECT_TRUE(clicked) << sounds.dump();
+}
+
+TEST_F(DriverProtocolTest, QuitSavesAndExitsZero) {
+    Ok({{"cmd", "step"}, {"seconds", 0.5}});
+    Ok({{"cmd", "quit"}});
+    EXPECT_EQ(game->Finish(), 0);
+}
+
+}

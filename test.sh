@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds everything and runs the whole test suite through CTest.
+# Without a display, the window and rendering tests run under a virtual X server when one is installed.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+run=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
+  run=(xvfb-run -a -s "-screen 0 1280x2600x24")
+fi
+"${run[@]}" ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"

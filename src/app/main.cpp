@@ -8,6 +8,7 @@
 #include "app/ContentCheck.h"
 #include "app/Driver.h"
 #include "app/Options.h"
+#include "app/Viewer.h"
 #include "engine/content/ContentStore.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     if (options.autoplay > 0 || options.checkContent) options.headless = true;
 
     if (options.bench) return RunBenchmarks(options, argc, argv);
+    if (options.viewer) return Viewer::Run(options);
     if (options.checkContent) {
         engine::ContentStore::SetRoot(options.assets);
         return ContentCheck(std::cout).Run();

@@ -84,6 +84,21 @@ TEST_F(UiTextTest, BestFitTakesTheLargestSizeThatFitsTheBox) {
     EXPECT_EQ(TextLayout::Of(text, {5, 5}).fontSize, 64);
 }
 
+TEST_F(UiTextTest, BestFitShrinksALongWordRatherThanCuttingIt) {
+    Text text;
+    text.text = "Nachmittagsunterricht";  // 21 characters
+    text.autoSize = true;
+    text.fontSize = 64;
+    text.minSize = 10;
+    // In 200 x 200 the word cut in three lines would fit at a larger size; whole, it needs size 17.
+    TextLayout layout = TextLayout::Of(text, {200, 200});
+    EXPECT_EQ(layout.lines, std::vector<std::string>{"Nachmittagsunterricht"});
+    EXPECT_EQ(layout.fontSize, 17);
+    // When even the smallest size cannot keep it whole, it is cut at the largest size that fits.
+    layout = TextLayout::Of(text, {60, 200});
+    EXPECT_GT(layout.lines.size(), 1u);
+}
+
 TEST(UiTextFontTest, ShippedFontGivesRealGlyphWidths) {
     const std::string previous = ContentStore::Root();
     ContentStore::SetRoot(CROWDQUIZ_ASSETS);

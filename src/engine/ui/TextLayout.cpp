@@ -1,6 +1,7 @@
 #include "engine/ui/TextLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/ui/FontMetrics.h"
 #include "engine/ui/Text.h"
@@ -61,6 +62,42 @@ TextLayout LayoutAt(const Text& text, const glm::vec2& box, int fontSize) {
     layout.lines = TextLayout::Lines(text.text, box.x, fontSize, text.bold, text.wrap);
     return layout;
 }
+
+size_t CountWords(const std::string& text) {
+    size_t words = 0;
+    bool inWord = false;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\n';
+        if (!space && !inWord) ++words;
+        inWord = !space;
+    }
+    return words;
+}
+
+// A word split over two lines shows up as one word more than the text has.
+bool CutsAWord(const TextLayout& layout, const std::string& text) {
+    size_t words = 0;
+    for (const std::string& line : layout.lines) words += CountWords(line);
+    return words > CountWords(text);
+}
+
+// The largest size from lo to hi whose layout passes; smaller sizes never need more room.
+template <class Accept>
+std::optional<TextLayout> Largest(const Text& text, const glm::vec2& box, int lo, int hi, Accept accept) {
+    std::optional<TextLayout> best;
+    while (lo <= hi) {
+        const int mid = (lo + hi + 1) / 2;
+        TextLayout candidate = LayoutAt(text, box, mid);
+        if (accept(candidate)) {
+            best = std::move(candidate);
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return best;
+}
+
 }
 
 std::vector<std::string> TextLayout::Lines(const std::string& utf8, float maxWidth, int fontSize, bool bold,
@@ -81,20 +118,15 @@ float TextLayout::Width(bool bold) const {
 
 TextLayout TextLayout::Of(const Text& text, const glm::vec2& box) {
     if (!text.autoSize || text.minSize >= text.fontSize) return LayoutAt(text, box, text.fontSize);
-    // The largest size that fits; smaller sizes never need more room, so a bisection finds it.
-    int lo = std::max(1, text.minSize), hi = text.fontSize;
-    TextLayout best = LayoutAt(text, box, lo);
-    while (lo < hi) {
-        const int mid = (lo + hi + 1) / 2;
-        TextLayout candidate = LayoutAt(text, box, mid);
-        if (Fits(candidate, box, text.bold)) {
-            best = std::move(candidate);
-            lo = mid;
-        } else {
-            hi = mid - 1;
-        }
-    }
-    return best;
+    // Prefer a size that keeps every word whole; cut words only when even the smallest needs it.
+    const int lo = std::max(1, text.minSize), hi = text.fontSize;
+    if (auto whole = Largest(text, box, lo, hi, [&](const TextLayout& l) {
+            return Fits(l, box, text.bold) && !CutsAWord(l, text.text);
+        }))
+        return *whole;
+    if (auto fitting = Largest(text, box, lo, hi, [&](const TextLayout& l) { return Fits(l, box, text.bold); }))
+        return *fitting;
+    return LayoutAt(text, box, lo);
 }
 
 }

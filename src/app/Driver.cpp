@@ -53,6 +53,14 @@ size_t SinceIndex(const json& command) {
     return static_cast<size_t>(it->get<long long>());
 }
 
+// What the platform sends when the application goes to the background and comes back.
+json PauseApplication(Scene& scene, const json& command) {
+    auto it = command.find("paused");
+    if (it == command.end() || !it->is_boolean()) return Fail("pause needs \"paused\": true or false");
+    scene.SendApplicationPause(it->get<bool>());
+    return Ok();
+}
+
 json TreeOf(const Node& node, int depth) {
     json j{{"name", node.Name()}, {"active", node.ActiveSelf()}};
     json components = json::array();
@@ -110,6 +118,7 @@ json Driver::Dispatch(const json& command) {
     if (cmd == "log") return LogSince(command);
     if (cmd == "sounds") return SoundsSince(command);
     if (cmd == "screenshot") return ScreenshotTo(command);
+    if (cmd == "pause") return PauseApplication(app_.GetScene(), command);
     if (cmd == "quit") {
         quit_ = true;
         return Ok();

@@ -42,6 +42,14 @@ std::vector<std::string> TextItems(const std::string& folder) {
     return names;
 }
 
+// An answer pair whose answers, where present, are texts.
+bool IsTextPair(const nlohmann::json& pair) {
+    if (!pair.is_object()) return false;
+    for (const char* field : {"answerRight", "answerWrong"})
+        if (const auto it = pair.find(field); it != pair.end() && !it->is_string()) return false;
+    return true;
+}
+
 void Shuffle(std::vector<QuestionPtr>& bank) {
     if (!Utils::NOT_RANDOM) OvArrayExtensions::RandomSelf(bank);
 }
@@ -130,11 +138,16 @@ void ResourcesManager::LoadQuestionsToT() {
         if (!answers) continue;
         const auto text = file->find("question");
         const std::string question = text != file->end() && text->is_string() ? text->get<std::string>() : "";
+        size_t wrongTypes = text != file->end() && !text->is_string() ? 1 : 0;
         for (const nlohmann::json& pair : *answers) {
+            if (!IsTextPair(pair)) ++wrongTypes;
             QuestionData q = pair.get<QuestionData>();
             q.question = question;
             bank.push_back(std::make_shared<const QuestionData>(std::move(q)));
         }
+        if (wrongTypes > 0)
+            engine::Log::Error("[QUESTIONS][TOT] (" + name + ") " + std::to_string(wrongTypes) +
+                               " values of the wrong type read as empty texts");
     }
     Shuffle(bank);
     questionsTot = std::move(bank);

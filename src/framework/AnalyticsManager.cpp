@@ -269,6 +269,8 @@ void AnalyticsManager::OnApplicationPause(bool paused) {
     if (!_paused) return;
     _paused = false;
     _skipNextFrame = true;
+    // Events that arrived while paused opened a session of their own; the new one starts now.
+    _app.session.reset();
     GetSession();
 }
 

@@ -116,13 +116,21 @@ void RequestManager::SendPost(const std::string& uri, const std::string& data, C
 
 void RequestManager::Complete(Finished finished) {
     _completedThisFrame = true;
-    if (!finished.ok) DebugLog("[" + finished.type + "][ERROR] " + finished.url + " " + finished.error);
+    if (!finished.ok) LogFailure(finished);
     if (!finished.callback) return;
     if (finished.ok) finished.callback(finished.body);
     else finished.callback(std::nullopt);
 }
 
 size_t RequestManager::Pending() const { return _client->Pending() + _unsent.size(); }
+
+// A failed request is always reported; its query (identifiers) only when request logging is on.
+void RequestManager::LogFailure(const Finished& finished) const {
+    const OVManager* root = ovManager();
+    const bool verbose = root && (root->ovConfig.activeLogs & OVConfig::LOG_REQUESTS);
+    const std::string url = verbose ? finished.url : finished.url.substr(0, finished.url.find('?'));
+    engine::Log::Error("[Playframe - Request] [" + finished.type + "][ERROR] " + url + " " + finished.error);
+}
 
 void RequestManager::DebugLog(const std::string& message) const {
     const OVManager* root = ovManager();

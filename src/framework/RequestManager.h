@@ -63,6 +63,7 @@ private:
     bool Unsent(const std::string& uri, Callback& callback);
     void Complete(Finished finished);
     void DebugLog(const std::string& message) const;
+    void LogFailure(const Finished& finished) const;
     long TimeoutMs() const;
 
     std::unique_ptr<engine::WebClient> _client;

@@ -27,13 +27,30 @@ void PressButton(const engine::Ref<engine::Button>& button) {
     if (button) button->Press();
 }
 
-bool CanStart(const OvBehaviour& screen, Game::Mode mode) {
+bool HasQuestions(const OvBehaviour& screen, Game::Mode mode) {
     return screen.resourcesManager() && screen.resourcesManager()->HasQuestions(mode);
 }
 
+// A match starts only on a map that has had its first run: a press in the frame that brought the
+// game home would otherwise see that first run reset the match it had just started.
+bool MapReady(const OvBehaviour& screen) {
+    const Game* controller = screen.game().Get();
+    const AMap* map = controller ? controller->map.Get() : nullptr;
+    return !map || map->HasStarted();
+}
+
+bool CanStart(const OvBehaviour& screen, Game::Mode mode) { return HasQuestions(screen, mode); }
+
 // Starts a match once an interstitial has closed; a mode whose question bank is empty never starts.
 void StartMatch(MenuHome* home, Game::Mode mode) {
-    if (!CanStart(*home, mode)) {
+    if (!MapReady(*home)) {
+        engine::Ref<MenuHome> self(home);
+        home->InvokeCallback(0.0f, [self, mode] {
+            if (self) StartMatch(self.Get(), mode);
+        });
+        return;
+    }
+    if (!HasQuestions(*home, mode)) {
         engine::Log::Error("[MENUHOME] no question for mode " + std::to_string(static_cast<int>(mode)) +
                            ", the match is not started");
         return;

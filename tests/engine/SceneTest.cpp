@@ -103,6 +103,19 @@ TEST_F(SceneTest, LookupsSearchDepthFirstAndOptionallyInactive) {
     EXPECT_EQ(a1->Path(), "Root/A/A1");
 }
 
+TEST_F(SceneTest, SiblingsSharingANameAreAddressedByIndex) {
+    Node* root = scene.CreateNode("Root");
+    Node* first = scene.CreateNode("Gift", root);
+    Node* second = scene.CreateNode("Gift", root);
+    Node* lone = scene.CreateNode("Lone", second);
+    EXPECT_EQ(first->Path(), "Root/Gift[0]");
+    EXPECT_EQ(lone->Path(), "Root/Gift[1]/Lone");
+    for (Node* node : {first, second, lone}) EXPECT_EQ(scene.FindPath(node->Path()), node) << node->Path();
+    EXPECT_EQ(scene.FindPath("Root/Gift"), first) << "without an index, the first";
+    EXPECT_EQ(scene.FindPath("Root/Gift[2]"), nullptr);
+    EXPECT_EQ(root->FindPath("Gift[x]"), nullptr) << "not an index: a name that does not exist";
+}
+
 TEST_F(SceneTest, WorldTransformFollowsParent) {
     Node* parent = scene.CreateNode("P");
     parent->SetLocalPosition({1, 2, 3});

@@ -369,10 +369,16 @@ TEST_F(AnalyticsTest, NoIdentifierOrBodyIsLoggedWithoutRequestLogging) {
     Pause();
     harness->RunSeconds(1.0f);
     const std::string key = OVConfig::deviceKey();
+    bool failureReported = false;
     for (const auto& line : engine::Log::Lines()) {
         EXPECT_EQ(line.text.find(key), std::string::npos) << line.text;
-        EXPECT_EQ(line.text.find("[POST]"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find(" = {"), std::string::npos) << "a posted body: " << line.text;
+        if (line.text.find("[POST][ERROR]") != std::string::npos) {
+            failureReported = true;
+            EXPECT_EQ(line.text.find('?'), std::string::npos) << "the query holds identifiers: " << line.text;
+        }
     }
+    EXPECT_TRUE(failureReported) << "a failing server is always reported";
 }
 
 }

@@ -92,6 +92,10 @@ bool ContentStore::ParseJson(const std::string& text, nlohmann::json& out, std::
     } catch (const nlohmann::json::parse_error& e) {
         error = "line " + std::to_string(LineOf(text, e.byte)) + ": " + e.what();
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // The parser reports a number too large for a double (1e400) as out_of_range.
+        error = e.what();
+        return false;
     }
 }
 

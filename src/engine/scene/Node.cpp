@@ -131,10 +131,23 @@ int Node::SiblingIndex() const {
     return 0;
 }
 
-Node* Node::FindChild(const std::string& name) const {
+Node* Node::FindChild(const std::string& name) const { return FindChild(name, 0); }
+
+Node* Node::FindChild(const std::string& name, size_t occurrence) const {
     for (const auto& child : children_)
-        if (child->name_ == name) return child.get();
+        if (child->name_ == name && occurrence-- == 0) return child.get();
     return nullptr;
+}
+
+void Node::SplitPathPart(const std::string& part, std::string& name, size_t& index) {
+    name = part;
+    index = 0;
+    const size_t open = part.rfind('[');
+    if (open == std::string::npos || part.back() != ']' || open + 2 > part.size() - 1) return;
+    const std::string digits = part.substr(open + 1, part.size() - open - 2);
+    if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return;
+    name = part.substr(0, open);
+    index = std::stoul(digits);
 }
 
 Node* Node::FindPath(const std::string& path) const {
@@ -143,15 +156,33 @@ Node* Node::FindPath(const std::string& path) const {
     while (current && start <= path.size()) {
         const size_t slash = path.find('/', start);
         const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (!part.empty() && part != ".") current = part == ".." ? current->parent_ : current->FindChild(part);
+        if (part == "..") {
+            current = current->parent_;
+        } else if (!part.empty() && part != ".") {
+            std::string name;
+            size_t index;
+            SplitPathPart(part, name, index);
+            current = current->FindChild(name, index);
+        }
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
     return const_cast<Node*>(current);
 }
 
+std::string Node::PathPart() const {
+    const auto& siblings = parent_ ? parent_->children_ : (scene_ ? scene_->Roots() : children_);
+    size_t same = 0, index = 0;
+    for (const auto& sibling : siblings) {
+        if (sibling->name_ != name_) continue;
+        if (sibling.get() == this) index = same;
+        ++same;
+    }
+    return same > 1 ? name_ + "[" + std::to_string(index) + "]" : name_;
+}
+
 std::string Node::Path() const {
-    return parent_ ? parent_->Path() + "/" + name_ : name_;
+    return parent_ ? parent_->Path() + "/" + PathPart() : PathPart();
 }
 
 bool Node::IsDescendantOf(const Node* ancestor) const {

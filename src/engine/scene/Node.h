@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -40,8 +42,12 @@ public:
     const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
     int SiblingIndex() const;
     Node* FindChild(const std::string& name) const;
-    Node* FindPath(const std::string& path) const;  // "A/B/C" below this node
-    std::string Path() const;                       // from the scene root, "Root/Child"
+    Node* FindChild(const std::string& name, size_t occurrence) const;
+    // "A/B/C" below this node; "B[2]" is the third child named B.
+    Node* FindPath(const std::string& path) const;
+    // From the scene root, "Root/Child"; a name shared by siblings carries its index, "Gift[3]".
+    std::string Path() const;
+    static void SplitPathPart(const std::string& part, std::string& name, size_t& index);
     bool IsDescendantOf(const Node* ancestor) const;
     Scene* GetScene() const { return scene_; }
 
@@ -81,29 +87,26 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_)
-            if (auto* found = dynamic_cast<T*>(c.get())) return found;
+            if (auto* found = CastTo<T>(c.get())) return found;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* found = dynamic_cast<T*>(c.get())) out.push_back(found);
+            if (auto* found = CastTo<T>(c.get())) out.push_back(found);
         return out;
     }
     // This node first, then depth-first pre-order.
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !ActiveInHierarchy()) return nullptr;
-        if (T* own = GetComponent<T>()) return own;
-        for (const auto& child : children_)
-            if (T* found = child->GetComponentInChildren<T>(includeInactive)) return found;
-        return nullptr;
+        return FindInChildren<T>(includeInactive);
     }
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
-        CollectInChildren<T>(out, includeInactive);
+        if (includeInactive || ActiveInHierarchy()) CollectInChildren<T>(out, includeInactive);
         return out;
     }
     template <class T>
@@ -117,12 +120,37 @@ private:
     friend class Scene;
     friend class Component;
 
+    // The walks below start from a node active in the hierarchy (or take inactive ones too), so a
+    // child's own flag is all that is left to test on the way down.
+    template <class T>
+    T* FindInChildren(bool includeInactive) const {
+        if (T* own = GetComponent<T>()) return own;
+        for (const auto& child : children_)
+            if (includeInactive || child->activeSelf_)
+                if (T* found = child->FindInChildren<T>(includeInactive)) return found;
+        return nullptr;
+    }
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-        if (!includeInactive && !ActiveInHierarchy()) return;
         for (const auto& c : components_)
-            if (auto* found = dynamic_cast<T*>(c.get())) out.push_back(found);
-        for (const auto& child : children_) child->CollectInChildren<T>(out, includeInactive);
+            if (auto* found = CastTo<T>(c.get())) out.push_back(found);
+        for (const auto& child : children_)
+            if (includeInactive || child->activeSelf_) child->CollectInChildren<T>(out, includeInactive);
+    }
+
+    // dynamic_cast with its answer remembered per concrete class: a cast that fails walks the
+    // class tree comparing type names, and the typed lookups above try every component they pass.
+    template <class T, class C>
+    static T* CastTo(C* component) {
+        struct Known {
+            const std::type_info* type = nullptr;
+            bool is = false;
+        };
+        static Known known[64];
+        const std::type_info* type = &typeid(*component);
+        Known& slot = known[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 63];
+        if (slot.type != type) slot = {type, dynamic_cast<T*>(component) != nullptr};
+        return slot.is ? dynamic_cast<T*>(component) : nullptr;
     }
 
     void Attach(std::unique_ptr<Component> component);
@@ -130,6 +158,7 @@ private:
     std::unique_ptr<Component> DetachComponent(Component* component);
     void SetSceneRec(Scene* scene);
     void NotifyActivation(bool nowActive);
+    std::string PathPart() const;
 
     std::string name_;
     bool activeSelf_ = true;

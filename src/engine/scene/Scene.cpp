@@ -65,7 +65,15 @@ Node* Scene::FindRoot(const std::string& name) const {
 
 Node* Scene::FindPath(const std::string& path) const {
     const size_t slash = path.find('/');
-    Node* root = FindRoot(path.substr(0, slash));
+    std::string name;
+    size_t index;
+    Node::SplitPathPart(path.substr(0, slash), name, index);
+    Node* root = nullptr;
+    for (const auto& r : roots_)
+        if (r->Name() == name && index-- == 0) {
+            root = r.get();
+            break;
+        }
     if (!root || slash == std::string::npos) return root;
     return root->FindPath(path.substr(slash + 1));
 }
@@ -116,16 +124,21 @@ const std::vector<ObjectId>& Scene::ActiveComponents() const {
 void Scene::RunStartsAndUpdates() {
     // A copy: hooks may change the scene while it is walked.
     const std::vector<ObjectId> components = ActiveComponents();
+    const unsigned long listed = version_;
+    // Until a hook moves or (de)activates something, every listed component sits on an active node.
+    const auto runs = [this, listed](const Component* c) {
+        return version_ == listed ? c->enabled_ && c->node_ : c->IsActiveAndEnabled();
+    };
     for (ObjectId id : components) {
         auto* c = static_cast<Component*>(Object::Resolve(id));
-        if (c && !c->started_ && c->IsActiveAndEnabled() && c->awoken_) {
+        if (c && !c->started_ && runs(c) && c->awoken_) {
             c->started_ = true;
             c->Start();
         }
     }
     for (ObjectId id : components) {
         auto* c = static_cast<Component*>(Object::Resolve(id));
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+        if (c && c->started_ && runs(c)) c->Update();
     }
 }
 

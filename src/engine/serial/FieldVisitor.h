@@ -74,7 +74,7 @@ private:
     template <class T>
     static RefType TypeOf() {
         if constexpr (std::is_same_v<T, Node>) {
-            return {true, "Node", [](Object* o) { return dynamic_cast<Node*>(o) != nullptr; }};
+            return {true, "Node", [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
         } else {
             return {false, T::kTypeName, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
         }

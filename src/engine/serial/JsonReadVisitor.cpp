@@ -1,5 +1,7 @@
 #include "engine/serial/JsonReadVisitor.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
@@ -12,7 +14,10 @@ namespace engine {
 namespace {
 bool FromJson(const nlohmann::json& j, int& v) {
     if (!j.is_number()) return false;
-    v = j.is_number_integer() ? j.get<int>() : static_cast<int>(j.get<double>());
+    // Out of range (or NaN) has no int value: converting it would be undefined.
+    const double number = j.get<double>();
+    if (!(number >= INT_MIN && number <= INT_MAX)) return false;
+    v = j.is_number_integer() ? j.get<int>() : static_cast<int>(number);
     return true;
 }
 bool FromJson(const nlohmann::json& j, float& v) {
@@ -22,7 +27,7 @@ bool FromJson(const nlohmann::json& j, float& v) {
 }
 bool FromJson(const nlohmann::json& j, bool& v) {
     if (j.is_boolean()) v = j.get<bool>();
-    else if (j.is_number_integer()) v = j.get<int>() != 0;
+    else if (j.is_number_integer()) v = j.get<long long>() != 0;
     else return false;
     return true;
 }
@@ -81,6 +86,20 @@ bool FromJson(const nlohmann::json& j, std::vector<bool>& v) {
     v = std::move(out);
     return true;
 }
+
+// The value for a log line. Nested containers are only counted: writing them out recurses once per
+// level, and content can nest deeper than the stack allows.
+std::string Brief(const nlohmann::json& j) {
+    constexpr size_t kMaxChars = 120;
+    const bool nested = j.is_structured() && std::any_of(j.begin(), j.end(), [](const nlohmann::json& item) {
+        return item.is_structured();
+    });
+    if (nested) return j.is_array() ? "an array of " + std::to_string(j.size()) + " items"
+                             : "an object of " + std::to_string(j.size()) + " members";
+    std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    if (text.size() > kMaxChars) text = text.substr(0, kMaxChars) + "...";
+    return text;
+}
 }
 
 bool ParseColor(const nlohmann::json& j, Color& out) {
@@ -111,7 +130,7 @@ template <class T>
 void JsonReadVisitor::Read(const char* name, T& value) {
     auto it = fields_.find(name);
     if (it == fields_.end()) return;
-    if (!FromJson(*it, value)) Fail(name, "has the wrong type: " + it->dump());
+    if (!FromJson(*it, value)) Fail(name, "has the wrong type: " + Brief(*it));
 }
 
 void JsonReadVisitor::Field(const char* name, int& value) { Read(name, value); }

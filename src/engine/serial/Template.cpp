@@ -20,6 +20,7 @@ namespace engine {
 namespace {
 
 constexpr int kMaxNesting = 16;
+constexpr int kMaxLevels = 256;  // node levels in one tree; deeper content would exhaust the stack
 int errorCount = 0;
 
 void Error(const std::string& text) {
@@ -40,6 +41,7 @@ struct Build {
     std::map<uint64_t, ObjectId> remap;
     std::vector<PendingFields> pending;
     std::vector<Node*> roots;  // keeps nested template roots for their own references
+    int level = 0;             // node level being built, counted across nested templates
 };
 
 void ReadTransform(const nlohmann::json& j, Node& node, const std::string& source) {
@@ -62,7 +64,11 @@ void ReadTransform(const nlohmann::json& j, Node& node, const std::string& sourc
     if (vec("position", v)) node.SetLocalPosition(v);
     if (vec("rotation", v)) node.SetLocalEulerAngles(v);
     if (vec("scale", v)) node.SetLocalScale(v);
-    if (auto it = j.find("layer"); it != j.end() && it->is_number_integer()) node.SetLayer(it->get<int>());
+    if (auto it = j.find("layer"); it != j.end() && it->is_number_integer()) {
+        // A camera's culling mask has one bit per layer.
+        if (it->get<long long>() >= 0 && it->get<long long>() < 32) node.SetLayer(it->get<int>());
+        else Error(source + ": node \"" + node.Name() + "\" has a bad \"layer\"");
+    }
     if (auto it = j.find("active"); it != j.end() && it->is_boolean()) node.SetActive(it->get<bool>());
 }
 
@@ -135,9 +141,16 @@ std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& sour
             build.pending.push_back({raw->Id(), &cj, root, source});
         }
     }
-    if (auto it = j.find("children"); it != j.end() && it->is_array()) {
+    if (auto it = j.find("children"); it != j.end() && it->is_array() && !it->empty()) {
+        if (build.level >= kMaxLevels) {
+            Error(source + ": node \"" + name + "\" is nested deeper than " + std::to_string(kMaxLevels) +
+                  " levels; its children are left out");
+            return node;
+        }
+        ++build.level;
         for (const auto& child : *it)
             if (auto built = BuildNode(child, source, root, build, depth)) node->AddChild(std::move(built));
+        --build.level;
     }
     return node;
 }

@@ -15,6 +15,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
+#include "screens/UIBonuses.h"
+#include "screens/UIBonusesBonus.h"
 
 using nlohmann::json;
 using namespace engine;
@@ -24,29 +26,49 @@ namespace {
 constexpr int kHome = 1, kPlaying = 2, kFinish = 5;
 constexpr int kAnswering = 1, kExecution = 4, kEnd = 5;
 constexpr double kMaxMatchSeconds = 1800.0;
+// The home screen and its fresh map settle before the next press: a match started before the
+// map's first frame would be reset by it.
+constexpr double kSettleSeconds = 1.0;
+constexpr float kPowerUpChance = 0.1f;
+constexpr float kNextMapChance = 0.7f;  // browsing leans towards the newest map, where progress is made
+}
+
+Autoplay::Autoplay(App& app, int matches, std::ostream& out, Settings settings)
+    : app_(app), matches_(matches), out_(out), settings_(settings) {
+    startedAt_ = Time::unscaledTime();
+    matchStart_ = startedAt_;
+    nextActionAt_ = startedAt_ + kSettleSeconds;
+    if (settings_.checkInvariants) {
+        soak_.emplace();
+        soak_->Begin();
+    }
 }
 
 int Autoplay::Run() {
-    const double start = Time::unscaledTime();
-    double matchStart = start;
-    while (static_cast<int>(done_.size()) < matches_) {
+    for (int frame = 0; !Done(); ++frame) {
+        if (settings_.maxFrames > 0 && frame >= settings_.maxFrames) break;
         app_.Frame();
-        Observe();
-        if (Time::unscaledTime() >= nextActionAt_) {
-            Act();
-            nextActionAt_ = Time::unscaledTime() + Random::Range(0.2f, 1.2f);
-        }
-        if (!inMatch_) matchStart = Time::unscaledTime();
-        if (Time::unscaledTime() - matchStart > kMaxMatchSeconds) {
-            out_ << "autoplay: match " << done_.size() + 1 << " did not end within " << kMaxMatchSeconds
-                 << " s of game time\n";
-            return 1;
-        }
-        if (app_.QuitRequested()) return 1;
+        if (!AfterFrame()) return 1;
     }
     Summary();
-    out_ << "simulated " << Time::unscaledTime() - start << " s\n";
-    return 0;
+    out_ << "simulated " << Time::unscaledTime() - startedAt_ << " s\n";
+    return soak_ && soak_->Violations() > 0 ? 1 : 0;
+}
+
+bool Autoplay::AfterFrame() {
+    Observe();
+    if (Time::unscaledTime() >= nextActionAt_) {
+        Act();
+        nextActionAt_ = Time::unscaledTime() + Random::Range(0.2f, 1.2f);
+    }
+    if (!inMatch_) matchStart_ = Time::unscaledTime();
+    if (Time::unscaledTime() - matchStart_ > kMaxMatchSeconds) {
+        out_ << "autoplay: match " << done_.size() + 1 << " did not end within " << kMaxMatchSeconds
+             << " s of game time (game state " << Field("Game", "_state") << ", map state " << Field("AMap", "_state")
+             << ")\n";
+        return false;
+    }
+    return !app_.QuitRequested();
 }
 
 void Autoplay::Observe() {
@@ -58,7 +80,9 @@ void Autoplay::Observe() {
         current_.map = Field("Game", "numMap");
         current_.mode = Field("Game", "mode");
         current_.coinsBefore = Coins();
+        if (soak_) soak_->StartMatch();
     }
+    if (soak_) soak_->Frame();
     if (inMatch_ && mapState != lastMapState_) {
         if (mapState == kAnswering) {
             ++current_.questions;
@@ -70,9 +94,13 @@ void Autoplay::Observe() {
     if (inMatch_ && gameState == kFinish && lastGameState_ != kFinish) current_.rank = Field("AMap", "_rank");
     if (inMatch_ && gameState == kHome && lastGameState_ == kFinish) {
         inMatch_ = false;
+        nextActionAt_ = Time::unscaledTime() + kSettleSeconds;
         current_.coinsAfter = Coins();
         done_.push_back(current_);
         Report(current_);
+        if (soak_)
+            for (const std::string& broken : soak_->EndMatch({current_.map, current_.mode, current_.rank}))
+                out_ << "invariant broken after match " << done_.size() << ": " << broken << '\n';
     }
     lastGameState_ = gameState;
     lastMapState_ = mapState;
@@ -109,7 +137,12 @@ bool Autoplay::ActOnOverlays() {
 }
 
 void Autoplay::ActAtHome() {
-    if (Random::Value() < 0.2f && Press("MenuHome", Random::Value() < 0.5f ? "bNext" : "bPrevious")) return;
+    // A locked map shows no mode buttons: back to one that can be played.
+    if (!Pressable("MenuHome", "bQuiz") && !Pressable("MenuHome", "bThisOrThat") && Press("MenuHome", "bPrevious"))
+        return;
+    if (settings_.browseMaps && Random::Value() < 0.2f &&
+        Press("MenuHome", Random::Value() < kNextMapChance ? "bNext" : "bPrevious"))
+        return;
     const bool quiz = Random::Value() < 0.5f;
     if (!Press("MenuHome", quiz ? "bQuiz" : "bThisOrThat")) Press("MenuHome", quiz ? "bThisOrThat" : "bQuiz");
 }
@@ -123,7 +156,10 @@ void Autoplay::ActInMatch() {
     }
     const int mapState = Field("AMap", "_state");
     if (mapState == kAnswering && !answered_) {
-        answered_ = Press("MenuGame", Random::Value() < 0.5f ? "bAnswer1" : "bAnswer2");
+        if (Random::Value() < kPowerUpChance && UsePowerUp()) return;
+        const int right = Field("AMap", "answerRightId");
+        const int answer = Random::Value() < settings_.accuracy ? right : 1 - right;
+        answered_ = Press("MenuGame", answer == 0 ? "bAnswer1" : "bAnswer2");
     } else if (mapState == kExecution) {
         Press("DeathButton", "bDeathOff");
     }
@@ -132,6 +168,15 @@ void Autoplay::ActInMatch() {
 void Autoplay::ActOnFinish() {
     if (Random::Value() < 0.5f && Press("MenuFinish", "bClaim")) return;
     Press("MenuFinish", "bNoThanks");
+}
+
+bool Autoplay::UsePowerUp() {
+    auto* bar = dynamic_cast<Orvanta::UIBonuses*>(Find("UIBonuses"));
+    if (!bar) return false;
+    std::vector<Button*> buttons;
+    for (Orvanta::UIBonusesBonus* bonus : bar->GetBonuses())
+        if (bonus->bt && bonus->bt->interactable && bonus->bt->GetNode()->ActiveInHierarchy()) buttons.push_back(bonus->bt.Get());
+    return !buttons.empty() && buttons[Random::Range(0, static_cast<int>(buttons.size()))]->Press();
 }
 
 bool Autoplay::Pressable(const std::string& type, const std::string& ref) {
@@ -194,9 +239,11 @@ void Autoplay::Report(const MatchRecord& r) const {
 
 void Autoplay::Summary() const {
     std::map<int, int> perMap;
+    int quiz = 0;
     int wins = 0, coins = 0, rankSum = 0, questions = 0;
     for (const MatchRecord& r : done_) {
         ++perMap[r.map];
+        quiz += r.mode == 2 ? 1 : 0;
         wins += r.rank <= 1 ? 1 : 0;
         coins += r.coinsAfter - r.coinsBefore;
         rankSum += r.rank;
@@ -206,5 +253,6 @@ void Autoplay::Summary() const {
          << (done_.empty() ? 0.0 : static_cast<double>(rankSum) / done_.size()) << ", " << questions
          << " questions, " << coins << " coins earned; matches per map:";
     for (const auto& [map, count] : perMap) out_ << ' ' << map << ':' << count;
-    out_ << '\n';
+    out_ << "; per mode: ThisOrThat:" << done_.size() - quiz << " Quiz:" << quiz << '\n';
+    if (soak_) out_ << "invariants: " << soak_->Checked() << " matches checked, " << soak_->Violations() << " broken\n";
 }

@@ -1,9 +1,11 @@
 #pragma once
 #include <iosfwd>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/Soak.h"
 #include "engine/scene/Ref.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -17,9 +19,21 @@ class Component;
 // legal choices, and prints what happened.
 class Autoplay {
 public:
-    Autoplay(App& app, int matches, std::ostream& out) : app_(app), matches_(matches), out_(out) {}
-    // 0 when every match reached the finish screen and home again.
+    struct Settings {
+        float accuracy = 0.5f;   // chance of pressing the right answer
+        bool browseMaps = true;  // may change the map at home
+        bool checkInvariants = false;
+        int maxFrames = 0;  // ends the run early (0: no limit)
+    };
+
+    // Call once the game is initialised.
+    Autoplay(App& app, int matches, std::ostream& out, Settings settings);
+    // 0 when every match reached the finish screen and home again (and, when checked, broke no invariant).
     int Run();
+    // What the bot does after a frame: watch the game, and press a button when its reaction time is up.
+    // False once a match has run too long or the game wants to quit.
+    bool AfterFrame();
+    bool Done() const { return static_cast<int>(done_.size()) >= matches_; }
 
     struct MatchRecord {
         int map = -1;
@@ -38,6 +52,7 @@ private:
     void ActAtHome();
     void ActInMatch();
     void ActOnFinish();
+    bool UsePowerUp();
     void Observe();
     void Report(const MatchRecord& record) const;
     void Summary() const;
@@ -53,6 +68,8 @@ private:
     App& app_;
     int matches_;
     std::ostream& out_;
+    Settings settings_;
+    std::optional<Soak> soak_;
     std::vector<MatchRecord> done_;
     std::map<std::string, engine::Ref<engine::Component>> found_;
     MatchRecord current_;
@@ -61,5 +78,7 @@ private:
     int lastMapState_ = 0;
     bool answered_ = false;
     int aliveAtQuestion_ = 0;
-    double nextActionAt_ = 1.0;  // the home screen and its map settle before the first press
+    double startedAt_ = 0.0;
+    double matchStart_ = 0.0;
+    double nextActionAt_ = 0.0;
 };

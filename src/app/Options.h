@@ -8,6 +8,11 @@ struct Options {
     bool headless = false;
     bool drive = false;
     int autoplay = 0;
+    bool checkInvariants = false;
+    float botAccuracy = 0.5f;  // chance that the autoplay bot picks the right answer
+    bool window = false;       // autoplay in a window instead of headless
+    int frames = 0;            // quit after this many frames (0: no limit)
+    std::optional<float> adsFillRate;
     bool checkContent = false;
     bool bench = false;
     bool benchJson = false;

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -5,6 +6,7 @@
 #include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/Bench.h"
+#include "app/ContentOverlay.h"
 #include "app/ContentCheck.h"
 #include "app/Driver.h"
 #include "app/Options.h"
@@ -13,12 +15,29 @@
 
 namespace {
 
+// The source tree's assets for a build run in place; the installed copy beside the binary otherwise.
+std::string DefaultAssets(const char* argv0) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(CROWDQUIZ_ASSETS, ec)) return CROWDQUIZ_ASSETS;
+    const auto exe = std::filesystem::canonical("/proc/self/exe", ec);
+    const auto installed = (ec ? std::filesystem::path(argv0) : exe).parent_path() / "../share/crowdquiz/assets";
+    return installed.lexically_normal().string();
+}
+
 Options ParseOptions(CLI::App& cli, int argc, char** argv, bool& exitNow, int& exitCode) {
     Options options;
-    options.assets = CROWDQUIZ_ASSETS;
+    options.assets = DefaultAssets(argv[0]);
     cli.add_flag("--headless", options.headless, "No window and no sound device");
     cli.add_flag("--drive", options.drive, "Automation protocol: JSON lines on stdin and stdout");
     cli.add_option("--autoplay", options.autoplay, "A bot plays N matches and prints a transcript");
+    cli.add_flag("--check-invariants", options.checkInvariants, "With --autoplay: check the save data after every match");
+    cli.add_option("--bot-accuracy", options.botAccuracy, "With --autoplay: chance that the bot answers right (0.5)")
+        ->check(CLI::Range(0.0f, 1.0f));
+    cli.add_flag("--window", options.window, "With --autoplay: play in a window instead of headless");
+    cli.add_option("--frames", options.frames, "Quit after N frames; the first is announced on stdout")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--ads-fill-rate", options.adsFillRate, "Share of house advertisement loads that find one")
+        ->check(CLI::Range(0.0f, 1.0f));
     cli.add_flag("--check-content", options.checkContent, "Validate everything under assets/");
     cli.add_flag("--bench", options.bench, "Run the benchmarks");
     cli.add_flag("--json", options.benchJson, "With --bench: print one JSON object of figures");
@@ -45,6 +64,16 @@ Options ParseOptions(CLI::App& cli, int argc, char** argv, bool& exitNow, int& e
     return options;
 }
 
+// The first frame is announced at once: start-up measurements wait for that line.
+int RunFrames(App& app, int frames) {
+    for (int i = 0; i < frames && !app.QuitRequested(); ++i) {
+        app.Frame();
+        if (i == 0) std::cout << "first frame " << (app.Headless() ? "headless" : "windowed") << std::endl;
+    }
+    app.Quit();
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv) {
@@ -53,7 +82,7 @@ int main(int argc, char** argv) {
     int exitCode = 0;
     Options options = ParseOptions(cli, argc, argv, exitNow, exitCode);
     if (exitNow) return exitCode;
-    if (options.autoplay > 0 || options.checkContent) options.headless = true;
+    if ((options.autoplay > 0 && !options.window) || options.checkContent) options.headless = true;
 
     if (options.bench) return RunBenchmarks(options, argc, argv);
     if (options.viewer) return Viewer::Run(options);
@@ -62,14 +91,21 @@ int main(int argc, char** argv) {
         return ContentCheck(std::cout).Run();
     }
 
+    std::unique_ptr<ContentOverlay> overlay;
+    if (options.adsFillRate) {
+        overlay = ContentOverlay::WithAdsFillRate(options.assets, *options.adsFillRate);
+        if (overlay) options.assets = overlay->Root();
+    }
     App app(options);
     if (!app.Init()) return 1;
     if (options.autoplay > 0) {
-        Autoplay bot(app, options.autoplay, std::cout);
+        Autoplay bot(app, options.autoplay, std::cout,
+                     {options.botAccuracy, true, options.checkInvariants, options.frames});
         const int code = bot.Run();
         app.Quit();
         return code;
     }
+    if (options.frames > 0) return RunFrames(app, options.frames);
     if (options.drive) {
         Driver driver(app);
         return driver.Run(std::cin, std::cout);

@@ -24,6 +24,8 @@ bool IsKnownProperty(const std::string& property) {
     return property == "position" || property == "rotation" || property == "scale" || property == "active";
 }
 
+glm::quat EulerToQuat(const glm::vec3& degrees) { return glm::quat(glm::radians(degrees)); }
+
 // Throws std::runtime_error (caught by Load) with the reason the clip is unusable.
 void Fail(const std::string& why) { throw std::runtime_error(why); }
 
@@ -31,7 +33,8 @@ AnimationClip::Key ParseKey(const nlohmann::json& j) {
     if (!j.is_array() || j.size() != 4) Fail("a key is not [time, x, y, z]");
     for (const auto& n : j)
         if (!n.is_number()) Fail("a key holds a value that is not a number");
-    return {j[0].get<float>(), {j[1].get<float>(), j[2].get<float>(), j[3].get<float>()}};
+    const glm::vec3 value(j[1].get<float>(), j[2].get<float>(), j[3].get<float>());
+    return {j[0].get<float>(), value, EulerToQuat(value)};
 }
 
 AnimationClip::Track ParseTrack(const nlohmann::json& j) {
@@ -99,8 +102,6 @@ float SegmentFraction(const AnimationClip::Key& a, const AnimationClip::Key& b, 
     if (span <= 0.0f) return 1.0f;
     return std::clamp((time - a.time) / span, 0.0f, 1.0f);
 }
-
-glm::quat EulerToQuat(const glm::vec3& degrees) { return glm::quat(glm::radians(degrees)); }
 }
 
 std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& path) {
@@ -143,11 +144,11 @@ glm::vec3 AnimationClip::Sample(const Track& track, float time) const {
 
 glm::quat AnimationClip::SampleRotation(const Track& track, float time) const {
     if (track.keys.empty()) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    if (track.keys.size() == 1) return EulerToQuat(track.keys.front().value);
+    if (track.keys.size() == 1) return track.keys.front().rotation;
     const size_t end = SegmentEnd(track, time);
     const Key& a = track.keys[end - 1];
     const Key& b = track.keys[end];
-    return glm::slerp(EulerToQuat(a.value), EulerToQuat(b.value), SegmentFraction(a, b, time));
+    return glm::slerp(a.rotation, b.rotation, SegmentFraction(a, b, time));
 }
 
 }

@@ -20,6 +20,7 @@ public:
     struct Key {
         float time;
         glm::vec3 value;  // position, Euler degrees or scale; for "active", x >= 0.5 shows the node
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // value as a rotation, made once when the clip is read
     };
     struct Track {
         std::string path;  // child path below the animator's node, "" for the node itself

@@ -1,6 +1,8 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include "engine/serial/FieldVisitor.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectGeometry.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -25,6 +27,12 @@ glm::vec2 LayoutGroup::InnerSize() const {
     const auto* rect = GetComponent<RectTransform>();
     const glm::vec2 size = rect ? rect->Size() : glm::vec2(0.0f);
     return size - glm::vec2(paddingLeft + paddingRight, paddingTop + paddingBottom);
+}
+
+glm::vec2 LayoutGroup::ChildSize(const RectGeometry& own, const RectTransform& child) {
+    // A child with a canvas of its own may start a new root; it is measured the long way.
+    if (child.GetComponent<Canvas>()) return child.Size();
+    return RectGeometry::OfChild(own, *child.GetNode()).size;
 }
 
 glm::vec2 LayoutGroup::AlignmentShare() const {

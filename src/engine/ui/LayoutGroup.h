@@ -8,6 +8,7 @@
 namespace engine {
 
 class RectTransform;
+struct RectGeometry;
 
 // Arranges the active children that have a rect transform inside this node's rectangle. The layout
 // pass of the interface runs it every frame, parents before children.
@@ -32,6 +33,8 @@ protected:
     std::vector<RectTransform*> LayoutChildren() const;
     // This rectangle's size minus the padding.
     glm::vec2 InnerSize() const;
+    // A child's current size (as RectTransform::Size), worked out from this node's geometry.
+    static glm::vec2 ChildSize(const RectGeometry& own, const RectTransform& child);
     // Share of the free space left before the content: x 0 left .. 1 right, y 0 upper .. 1 lower.
     glm::vec2 AlignmentShare() const;
     // Gives a child the size and places its rectangle with its upper-left corner at offset (y down)

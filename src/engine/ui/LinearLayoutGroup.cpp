@@ -1,6 +1,7 @@
 #include "engine/ui/LinearLayoutGroup.h"
 
 #include "engine/serial/FieldVisitor.h"
+#include "engine/ui/RectGeometry.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -21,10 +22,11 @@ void LinearLayoutGroup::ApplyLayout() {
     const float count = static_cast<float>(children.size());
     const float gaps = spacing * (count - 1.0f);
 
+    const RectGeometry own = RectGeometry::Of(*GetNode());
     std::vector<glm::vec2> sizes;
     float total = gaps;
     for (RectTransform* child : children) {
-        glm::vec2 size = child->Size();
+        glm::vec2 size = ChildSize(own, *child);
         if (control[main]) size[main] = (inner[main] - gaps) / count;
         if (control[cross]) size[cross] = inner[cross];
         total += size[main];

@@ -63,11 +63,17 @@ Canvas* RectGeometry::RootCanvas(const Node& node) {
     return root;
 }
 
-RectGeometry RectGeometry::Of(const Node& node) {
-    if (auto* canvas = node.GetComponent<Canvas>(); canvas && RootCanvas(node) == canvas) return OfCanvas(*canvas);
-    if (!node.Parent()) return OfChild(RectGeometry{}, node);
-    return OfChild(Of(*node.Parent()), node);
+namespace {
+// From the root canvas (or the scene root when there is none) down to the node.
+RectGeometry GeometryBelow(const Node& node, const Canvas* root) {
+    if (root && &node == root->GetNode()) return RectGeometry::OfCanvas(*root);
+    if (!node.Parent()) return RectGeometry::OfChild(RectGeometry{}, node);
+    return RectGeometry::OfChild(GeometryBelow(*node.Parent(), root), node);
 }
+}
+
+// The root canvas is looked for once, not again at every level on the way up.
+RectGeometry RectGeometry::Of(const Node& node) { return GeometryBelow(node, RootCanvas(node)); }
 
 std::array<glm::vec2, 4> RectGeometry::Corners() const {
     const glm::vec2 lo = LocalMin();

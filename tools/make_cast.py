@@ -486,10 +486,10 @@ def mirror_rotation(value):
     return (value[0], -value[1], -value[2])
 
 
-def mirror_spec(spec, name, folder):
+def mirror_spec(plan, name, folder):
     """The same motion with left and right exchanged."""
-    mirrored = ClipSpec(name, folder, spec.length, spec.events)
-    for channel, keys in spec.keys.items():
+    mirrored = ClipSpec(name, folder, plan.length, plan.events)
+    for channel, keys in plan.keys.items():
         target = MIRRORED_CHANNEL.get(channel, channel)
         for time, value, ease_kind in keys:
             if channel == "hips.pos":
@@ -497,17 +497,17 @@ def mirror_spec(spec, name, folder):
             elif CHANNELS[channel][1] == "rotation":
                 value = mirror_rotation(value)
             mirrored.key(target, time, value, ease_kind)
-    for time, hand, target, vary in spec.reaches:
+    for time, hand, target, vary in plan.reaches:
         other_hand = re.sub(r"(Arm|Hand)([LR])", lambda m: m.group(1) + ("R" if m.group(2) == "L" else "L"), hand)
         mirrored.reaches.append((time, other_hand, (-target[0], target[1], target[2]),
                                  [(MIRRORED_CHANNEL.get(c, c), i) for c, i in vary]))
     return mirrored
 
 
-def spec_pose(spec, time, overrides=None):
+def spec_pose(plan, time, overrides=None):
     pose = {}
     for channel, (path, prop, _) in CHANNELS.items():
-        value = (overrides or {}).get(channel) or spec.value(channel, time)
+        value = (overrides or {}).get(channel) or plan.value(channel, time)
         if channel == "hips.pos":
             value = tuple(v + r for v, r in zip(value, CHANNELS[channel][2]))
         if prop == "rotation":
@@ -516,19 +516,19 @@ def spec_pose(spec, time, overrides=None):
     return pose
 
 
-def solve_reaches(spec, rig):
+def solve_reaches(plan, rig):
     """Adjusts the varied channels at each reach so the hand meets its target exactly.
 
     Coordinate descent on the squared distance, with a light pull towards the keyed values so
     the redundant degrees of freedom stay where the clip put them.
     """
-    for time, hand, target, vary in spec.reaches:
-        hints = {channel: list(spec.value(channel, time)) for channel, _ in vary}
+    for time, hand, target, vary in plan.reaches:
+        hints = {channel: list(plan.value(channel, time)) for channel, _ in vary}
         current = {channel: list(values) for channel, values in hints.items()}
 
         def cost(values):
             overrides = {channel: tuple(v) for channel, v in values.items()}
-            point = world_point(rig, hand, pose=spec_pose(spec, time, overrides))
+            point = world_point(rig, hand, pose=spec_pose(plan, time, overrides))
             miss = sum((p - t) ** 2 for p, t in zip(point, target))
             drift = sum((values[c][i] - hints[c][i]) ** 2 for c, i in vary)
             return miss * 1e6 + drift * 1e-4
@@ -548,14 +548,14 @@ def solve_reaches(spec, rig):
             if not improved:
                 step *= 0.5
         for channel, values in current.items():
-            keyed = next(k for k in spec.keys[channel] if abs(k[0] - time) < 1e-9)
+            keyed = next(k for k in plan.keys[channel] if abs(k[0] - time) < 1e-9)
             keyed[1] = tuple(round(v, 2) for v in values)
 
 
-def bake(spec):
+def bake(plan):
     tracks = []
     for channel, (path, prop, rest) in CHANNELS.items():
-        keys = spec.full_keys(channel)
+        keys = plan.full_keys(channel)
         digits = 2 if prop == "rotation" else 4
         baked = [(keys[0][0], keys[0][1])]
         for (t0, v0, _), (t1, v1, kind) in zip(keys, keys[1:]):
@@ -575,9 +575,9 @@ def bake(spec):
             else:
                 rows.append(row)
         tracks.append({"path": path, "property": prop, "keys": rows})
-    clip = {"length": spec.length, "loop": False, "tracks": tracks}
-    if spec.events:
-        clip["events"] = [{"time": t, "name": n} for t, n in spec.events]
+    clip = {"length": plan.length, "loop": False, "tracks": tracks}
+    if plan.events:
+        clip["events"] = [{"time": t, "name": n} for t, n in plan.events]
     return clip
 
 
@@ -949,8 +949,8 @@ def all_clips(rig):
         right = mirror_spec(left, f"PushButton2-{index}", "PushButton2")
         if FIRST_ANSWER_HAND == "R":
             left, right = mirror_spec(left, left.name, left.folder), mirror_spec(right, right.name, right.folder)
-        for spec in (left, right):
-            solve_reaches(spec, rig)
+        for plan in (left, right):
+            solve_reaches(plan, rig)
         clips += [left, right]
     clips += [win_fist_pump(), jump_for_joy("WinStep1", "WinSteps"), win_clap(rig)]
     clips += [win_spin_dance(), win_cheer()]
@@ -1047,8 +1047,8 @@ def main():
         empty_folder(ASSETS / folder)
     for index, template in enumerate(characters):
         write_pretty(ASSETS / "Characters" / f"Character{index}.json", template)
-    for spec in clips:
-        write_json(ASSETS / "AnimationsPlayer" / spec.folder / f"{spec.name}.json", bake(spec))
+    for plan in clips:
+        write_json(ASSETS / "AnimationsPlayer" / plan.folder / f"{plan.name}.json", bake(plan))
     write_pretty(ASSETS / (CONTESTANT_CONTROLLER + ".json"), contestant_controller())
     write_pretty(ASSETS / (SHOP_CONTROLLER + ".json"), shop_controller())
     write_pretty(ASSETS / "Contestants" / "Player.json", contestant_template())

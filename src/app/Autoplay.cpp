@@ -30,6 +30,7 @@ constexpr double kMaxMatchSeconds = 1800.0;
 // map's first frame would be reset by it.
 constexpr double kSettleSeconds = 1.0;
 constexpr float kPowerUpChance = 0.1f;
+constexpr float kAwayChance = 0.05f;
 constexpr float kNextMapChance = 0.7f;  // browsing leans towards the newest map, where progress is made
 }
 
@@ -107,6 +108,11 @@ void Autoplay::Observe() {
 }
 
 void Autoplay::Act() {
+    if (away_) {
+        app_.GetScene().SendApplicationPause(false);
+        away_ = false;
+        return;
+    }
     if (ActOnOverlays()) return;
     switch (Field("Game", "_state")) {
         case kHome: ActAtHome(); break;
@@ -137,6 +143,12 @@ bool Autoplay::ActOnOverlays() {
 }
 
 void Autoplay::ActAtHome() {
+    // Now and then the player switches to another application and back: the analytics session is sent.
+    if (Random::Value() < kAwayChance) {
+        app_.GetScene().SendApplicationPause(true);
+        away_ = true;
+        return;
+    }
     // A locked map shows no mode buttons: back to one that can be played.
     if (!Pressable("MenuHome", "bQuiz") && !Pressable("MenuHome", "bThisOrThat") && Press("MenuHome", "bPrevious"))
         return;
@@ -234,7 +246,7 @@ void Autoplay::Report(const MatchRecord& r) const {
          << ", questions " << r.questions << ", eliminations [";
     for (size_t i = 0; i < r.eliminations.size(); ++i) out_ << (i ? " " : "") << r.eliminations[i];
     out_ << "], rank " << r.rank << ", coins +" << r.coinsAfter - r.coinsBefore
-         << (r.secondChance ? ", second chance taken" : "") << '\n';
+         << (r.secondChance ? ", second chance taken" : "") << std::endl;  // a long run shows its progress
 }
 
 void Autoplay::Summary() const {

@@ -77,6 +77,7 @@ private:
     int lastGameState_ = 0;
     int lastMapState_ = 0;
     bool answered_ = false;
+    bool away_ = false;  // the application is paused until the next action
     int aliveAtQuestion_ = 0;
     double startedAt_ = 0.0;
     double matchStart_ = 0.0;

@@ -2,15 +2,16 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -33,7 +34,7 @@
 #include "match/AMap.h"
 #include "match/Game.h"
 
-extern char** environ;
+extern char** environ;  // posix_spawn passes the environment on
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -55,6 +56,7 @@ std::string& Binary() {
 constexpr int kRssFrames = 1800;  // a minute of play: start, questions, eliminations, often a finish
 constexpr int kMaxStepsPerFrame = 400;  // a phase comes round well within this many frames per wanted frame
 constexpr double kChildTimeoutSeconds = 600.0;
+constexpr double kRssPollSeconds = 0.02;
 
 double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -113,6 +115,8 @@ public:
 
     bool Started() const { return pid_ > 0; }
 
+    bool OutputEnded() const { return ended_; }
+
     // The next line of output; false at the end of the output or after the timeout.
     bool ReadLine(std::string& line, double timeoutSeconds) {
         const auto start = Clock::now();
@@ -127,24 +131,37 @@ public:
             if (left <= 0.0 || poll(&fd, 1, static_cast<int>(left * 1000.0) + 1) <= 0) return false;
             char chunk[4096];
             const ssize_t n = read(out_, chunk, sizeof chunk);
-            if (n <= 0) return false;
+            if (n <= 0) {
+                ended_ = true;
+                return false;
+            }
             buffer_.append(chunk, static_cast<size_t>(n));
         }
     }
 
-    // Waits for the exit; the child's own peak resident memory in kilobytes, -1 on failure.
-    long Wait() {
+    // The child's peak resident memory so far in kilobytes (0 once it has gone). The kernel's
+    // ru_maxrss of a spawned child also counts this process's memory at the spawn, so it is not used.
+    long PeakKilobytes() const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string key;
+        long value = 0;
+        while (status >> key)
+            if (key == "VmHWM:" && status >> value) return value;
+        return 0;
+    }
+
+    // True when the child exited with 0.
+    bool Wait() {
         int status = 0;
-        rusage usage{};
-        const pid_t done = wait4(pid_, &status, 0, &usage);
+        const pid_t done = waitpid(pid_, &status, 0);
         pid_ = -1;
-        if (done <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-        return usage.ru_maxrss;
+        return done > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    bool ended_ = false;
     std::string buffer_;
 };
 
@@ -244,7 +261,7 @@ std::optional<double> GameBench::StartupMs(bool windowed) {
     std::string line;
     if (!child.Started() || !child.ReadLine(line, kChildTimeoutSeconds)) return std::nullopt;
     const double ms = SecondsSince(start) * 1000.0;
-    if (child.Wait() < 0) return std::nullopt;
+    if (!child.Wait()) return std::nullopt;
     if (line != std::string("first frame ") + (windowed ? "windowed" : "headless")) return std::nullopt;
     return ms;
 }
@@ -256,12 +273,15 @@ std::optional<double> GameBench::PeakRssMb(bool windowed) {
     std::vector<std::string> extra = {"--autoplay", "1000", "--frames", std::to_string(kRssFrames), "--bot-accuracy", "0.9"};
     if (windowed) extra.push_back("--window");
     Child child(ChildArgs(dir.Path(), extra));
+    long peak = 0;
     std::string line;
-    while (child.ReadLine(line, kChildTimeoutSeconds)) {
+    const auto start = Clock::now();
+    while (!child.OutputEnded() && SecondsSince(start) < kChildTimeoutSeconds) {
+        peak = std::max(peak, child.PeakKilobytes());
+        child.ReadLine(line, kRssPollSeconds);
     }
-    const long kilobytes = child.Wait();
-    if (kilobytes < 0) return std::nullopt;
-    return static_cast<double>(kilobytes) / 1024.0;
+    if (!child.Wait() || peak == 0) return std::nullopt;
+    return static_cast<double>(peak) / 1024.0;
 }
 
 GameBench::FrameRun GameBench::Frames(Phase phase, int frames) {

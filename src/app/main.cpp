@@ -1,13 +1,14 @@
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include <CLI/CLI.hpp>
 
 #include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/Bench.h"
-#include "app/ContentOverlay.h"
 #include "app/ContentCheck.h"
+#include "app/ContentOverlay.h"
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "app/Viewer.h"

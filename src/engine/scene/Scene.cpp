@@ -20,6 +20,12 @@ void CollectFrom(const Node* node, bool activeOnly, std::vector<ObjectId>& out) 
 }
 }
 
+void Scene::CollectActive(const Node* node, std::vector<Listed>& out) {
+    if (!node->ActiveSelf()) return;
+    for (const auto& c : node->Components()) out.push_back({c->Id(), c.get()});
+    for (const auto& child : node->Children()) CollectActive(child.get(), out);
+}
+
 Scene::Scene() {
     if (!ActiveScene()) ActiveScene() = this;
 }
@@ -113,31 +119,36 @@ std::vector<ObjectId> Scene::CollectComponents(bool activeOnly) const {
     return out;
 }
 
-const std::vector<ObjectId>& Scene::ActiveComponents() const {
-    if (activeComponents_.version != version_) {
-        activeComponents_.ids = CollectComponents(true);
-        activeComponents_.version = version_;
+const std::vector<Scene::Listed>& Scene::ActiveComponents() const {
+    if (activeVersion_ != version_) {
+        activeComponents_.clear();
+        for (const auto& root : roots_) CollectActive(root.get(), activeComponents_);
+        activeVersion_ = version_;
     }
-    return activeComponents_.ids;
+    return activeComponents_;
 }
 
 void Scene::RunStartsAndUpdates() {
     // A copy: hooks may change the scene while it is walked.
-    const std::vector<ObjectId> components = ActiveComponents();
+    const std::vector<Listed> components = ActiveComponents();
     const unsigned long listed = version_;
-    // Until a hook moves or (de)activates something, every listed component sits on an active node.
+    // Until a hook adds, removes, moves or (de)activates something (nothing is deleted without
+    // that), every listed component is alive and sits on an active node; after it, each is looked up.
+    const auto live = [this, listed](const Listed& entry) {
+        return version_ == listed ? entry.component : static_cast<Component*>(Object::Resolve(entry.id));
+    };
     const auto runs = [this, listed](const Component* c) {
         return version_ == listed ? c->enabled_ && c->node_ : c->IsActiveAndEnabled();
     };
-    for (ObjectId id : components) {
-        auto* c = static_cast<Component*>(Object::Resolve(id));
+    for (const Listed& entry : components) {
+        Component* c = live(entry);
         if (c && !c->started_ && runs(c) && c->awoken_) {
             c->started_ = true;
             c->Start();
         }
     }
-    for (ObjectId id : components) {
-        auto* c = static_cast<Component*>(Object::Resolve(id));
+    for (const Listed& entry : components) {
+        Component* c = live(entry);
         if (c && c->started_ && runs(c)) c->Update();
     }
 }

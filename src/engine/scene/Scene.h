@@ -58,13 +58,20 @@ private:
         unsigned long version = 0;
         std::vector<ObjectId> ids;
     };
-    const std::vector<ObjectId>& ActiveComponents() const;
+    // A component of the active list; the pointer holds while the scene's version has not moved.
+    struct Listed {
+        ObjectId id;
+        Component* component;
+    };
+    const std::vector<Listed>& ActiveComponents() const;
+    static void CollectActive(const Node* node, std::vector<Listed>& out);
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<ObjectId> pendingDestroy_;
     bool quitting_ = false;
     unsigned long version_ = 1;
-    mutable CachedList activeComponents_;
+    mutable unsigned long activeVersion_ = 0;
+    mutable std::vector<Listed> activeComponents_;
     mutable std::unordered_map<std::type_index, CachedList> typeCache_[2];
 };
 

@@ -129,7 +129,7 @@ bool Autoplay::ActOnOverlays() {
     }
     if (NodeActive("UIKeys", "uiBuyGift")) {
         if (Press("UIKeys", "uiBuyGiftNoThanks")) return true;
-        Node* container = DriverTarget::Resolve(app_.GetScene(), {{"component", "UIKeys"}, {"ref", "uiBuyGiftGift"}}).node;
+        Node* container = Target("UIKeys", "uiBuyGiftGift").node;
         if (container) {
             std::vector<Button*> closed;
             for (Button* b : container->GetComponentsInChildren<Button>())
@@ -191,34 +191,48 @@ bool Autoplay::UsePowerUp() {
     return !buttons.empty() && buttons[Random::Range(0, static_cast<int>(buttons.size()))]->Press();
 }
 
-bool Autoplay::Pressable(const std::string& type, const std::string& ref) {
-    DriverTarget target = DriverTarget::Resolve(app_.GetScene(), {{"component", type}, {"ref", ref}});
-    if (!target.error.empty() || !target.node) return false;
-    auto* button = dynamic_cast<Button*>(target.component);
-    if (!button) button = target.node->GetComponent<Button>();
-    return button && button->interactable && button->GetNode()->ActiveInHierarchy();
-}
+bool Autoplay::Pressable(const std::string& type, const std::string& ref) { return PressableButton(type, ref) != nullptr; }
 
 bool Autoplay::Press(const std::string& type, const std::string& ref) {
-    if (!Pressable(type, ref)) return false;
-    DriverTarget target = DriverTarget::Resolve(app_.GetScene(), {{"component", type}, {"ref", ref}});
+    Button* button = PressableButton(type, ref);
+    return button && button->Press();
+}
+
+Button* Autoplay::PressableButton(const std::string& type, const std::string& ref) {
+    DriverTarget target = Target(type, ref);
+    if (!target.node) return nullptr;
     auto* button = dynamic_cast<Button*>(target.component);
     if (!button) button = target.node->GetComponent<Button>();
-    return button->Press();
+    return button && button->interactable && button->GetNode()->ActiveInHierarchy() ? button : nullptr;
 }
 
 bool Autoplay::NodeActive(const std::string& type, const std::string& ref) {
-    json command = {{"component", type}};
-    if (!ref.empty()) command["ref"] = ref;
-    DriverTarget target = DriverTarget::Resolve(app_.GetScene(), command);
-    return target.error.empty() && target.node && target.node->ActiveInHierarchy();
+    Node* node = Target(type, ref).node;
+    return node && node->ActiveInHierarchy();
 }
 
-// The bot reads a few components every frame: each is looked up once and kept while it lives.
+DriverTarget Autoplay::Target(const std::string& type, const std::string& ref) {
+    DriverTarget target;
+    Component* owner = Find(type);
+    if (!owner) return target;
+    if (ref.empty()) {
+        target.component = owner;
+        target.node = owner->GetNode();
+        return target;
+    }
+    return DriverTarget::ResolveReference(*owner, ref);
+}
+
+// The bot reads a few components every frame: each is looked up once and kept while it lives; one
+// that is missing is looked for again only once nodes or components have been added or removed.
 Component* Autoplay::Find(const std::string& type) {
-    Ref<Component>& ref = found_[type];
-    if (!ref) ref = DriverTarget::Resolve(app_.GetScene(), {{"component", type}}).component;
-    return ref.Get();
+    Found& found = found_[type];
+    if (found.component) return found.component.Get();
+    const unsigned long version = app_.GetScene().StructureVersion();
+    if (found.missingAt == version) return nullptr;
+    found.component = DriverTarget::Resolve(app_.GetScene(), {{"component", type}}).component;
+    found.missingAt = found.component ? 0 : version;
+    return found.component.Get();
 }
 
 int Autoplay::Field(const std::string& type, const std::string& field, int fallback) {

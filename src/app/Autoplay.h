@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/DriverTarget.h"
 #include "app/Soak.h"
 #include "engine/scene/Ref.h"
 
@@ -12,6 +13,7 @@
 
 class App;
 namespace engine {
+class Button;
 class Component;
 }
 
@@ -60,6 +62,8 @@ private:
     bool Press(const std::string& type, const std::string& ref);
     bool Pressable(const std::string& type, const std::string& ref);
     bool NodeActive(const std::string& type, const std::string& ref);
+    engine::Button* PressableButton(const std::string& type, const std::string& ref);
+    DriverTarget Target(const std::string& type, const std::string& ref);
     int Field(const std::string& type, const std::string& field, int fallback = 0);
     engine::Component* Find(const std::string& type);
     int ContestantsLeft();
@@ -71,7 +75,11 @@ private:
     Settings settings_;
     std::optional<Soak> soak_;
     std::vector<MatchRecord> done_;
-    std::map<std::string, engine::Ref<engine::Component>> found_;
+    struct Found {
+        engine::Ref<engine::Component> component;
+        unsigned long missingAt = 0;  // the scene structure version at which it was looked for in vain
+    };
+    std::map<std::string, Found> found_;
     MatchRecord current_;
     bool inMatch_ = false;
     int lastGameState_ = 0;

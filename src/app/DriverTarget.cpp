@@ -99,10 +99,15 @@ DriverTarget DriverTarget::Resolve(Scene& scene, const nlohmann::json& command) 
         target.error = "\"ref\" needs a component";
         return target;
     }
+    return ResolveReference(*target.component, ref);
+}
+
+DriverTarget DriverTarget::ResolveReference(Component& owner, const std::string& ref) {
+    DriverTarget target;
     ReferenceFinder finder(ref);
-    target.component->Visit(finder);
+    owner.Visit(finder);
     if (!finder.found) {
-        target.error = std::string(target.component->TypeName()) + " has no reference field \"" + ref + "\"";
+        target.error = std::string(owner.TypeName()) + " has no reference field \"" + ref + "\"";
         return target;
     }
     Object* object = Object::Resolve(finder.id);

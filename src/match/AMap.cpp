@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/Scene.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/serial/Template.h"
 #include "engine/tween/NodeTweens.h"
@@ -28,7 +29,6 @@
 #include "screens/UIRanking.h"
 #include "screens/UIRescue.h"
 #include "screens/UITrophies.h"
-#include "util/OvArrayExtensions.h"
 #include "util/OvIntegerExtensions.h"
 #include "util/OvNodeExtensions.h"
 #include "util/OvRendererExtensions.h"
@@ -127,7 +127,17 @@ void AMap::Update() {
 
 std::vector<Player*> AMap::GetPlayers() const {
     if (!_players) return {};
-    return OvArrayExtensions::RemoveDisable(_players->GetComponentsInChildren<Player>(false));
+    const engine::Scene* scene = _players->GetScene();
+    const unsigned long version = scene ? scene->StructureVersion() : 0;
+    if (!scene || _playersCache.root != _players.Get() || _playersCache.sceneVersion != version) {
+        _playersCache.players = _players->GetComponentsInChildren<Player>(true);
+        _playersCache.root = scene ? _players.Get() : nullptr;
+        _playersCache.sceneVersion = version;
+    }
+    std::vector<Player*> players;
+    for (Player* p : _playersCache.players)
+        if (p->Enabled() && p->GetNode()->ActiveInHierarchy()) players.push_back(p);
+    return players;
 }
 
 std::vector<Player*> AMap::GetPlayersPlaying() const {

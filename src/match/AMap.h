@@ -115,6 +115,13 @@ private:
 
     States _state = States::None;
     engine::Ref<engine::Node> _players;
+    // Every contestant below _players, read every frame: kept until the scene's structure changes.
+    struct PlayersCache {
+        const engine::Node* root = nullptr;
+        unsigned long sceneVersion = 0;
+        std::vector<Player*> players;
+    };
+    mutable PlayersCache _playersCache;
     int _rank = 0;
     std::vector<engine::Ref<Player>> _loosers;
     engine::Ref<engine::Node> _title;

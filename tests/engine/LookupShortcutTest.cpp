@@ -1,6 +1,7 @@
 // The shortcuts the frame takes in its hot paths must answer exactly as the long way would:
 // typed lookups (casts remembered per class, inactive subtrees cut off on the way down), the
-// per-frame hooks while a hook changes the scene, and interface geometry under nested canvases.
+// scene's cached lists, the per-frame hooks while a hook changes the scene, and interface
+// geometry under nested canvases.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -97,6 +98,56 @@ TEST_F(LookupShortcutTest, AnInactiveNodeAnywhereAboveHidesItsSubtreeUnlessInact
     EXPECT_EQ(deep->GetComponentInChildren<Dog>(true), hidden);
     middle->SetActive(true);
     EXPECT_EQ(root->GetComponentsInChildren<Dog>(), (std::vector<Dog*>{shown, hidden}));
+}
+
+// A node remembers whether it is active in the hierarchy until its scene changes.
+TEST_F(LookupShortcutTest, ActiveInHierarchyFollowsEveryAncestorAndMove) {
+    Node* top = scene.CreateNode("Top");
+    Node* middle = scene.CreateNode("Middle", top);
+    Node* deep = scene.CreateNode("Deep", middle);
+    Node* off = scene.CreateNode("Off");
+    off->SetActive(false);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(deep->ActiveInHierarchy());
+        top->SetActive(false);
+        EXPECT_FALSE(deep->ActiveInHierarchy());
+        EXPECT_FALSE(middle->ActiveInHierarchy());
+        top->SetActive(true);
+    }
+    deep->SetParent(off);
+    EXPECT_FALSE(deep->ActiveInHierarchy());
+    deep->SetParent(middle);
+    EXPECT_TRUE(deep->ActiveInHierarchy());
+}
+
+// The scene keeps its typed lists across activation changes and filters them as it answers.
+TEST_F(LookupShortcutTest, SceneListsFollowActivationAndStructureChanges) {
+    Node* root = scene.CreateNode("Root");
+    Node* group = scene.CreateNode("Group", root);
+    Dog* grouped = scene.CreateNode("Leaf", group)->AddComponent<Dog>();
+    Dog* top = root->AddComponent<Dog>();
+    const auto active = [&] { return scene.FindComponents<Dog>(false); };
+    const auto all = [&] { return scene.FindComponents<Dog>(true); };
+    EXPECT_EQ(active(), (std::vector<Dog*>{top, grouped}));
+
+    group->SetActive(false);
+    EXPECT_EQ(active(), (std::vector<Dog*>{top}));
+    EXPECT_EQ(all(), (std::vector<Dog*>{top, grouped}));
+    root->SetActive(false);
+    EXPECT_TRUE(active().empty());
+    root->SetActive(true);
+    group->SetActive(true);
+    EXPECT_EQ(active(), (std::vector<Dog*>{top, grouped}));
+
+    Puppy* added = scene.CreateNode("New", group)->AddComponent<Puppy>();
+    EXPECT_EQ(active(), (std::vector<Dog*>{top, grouped, added}));
+    scene.DestroyImmediate(grouped->GetNode());
+    EXPECT_EQ(active(), (std::vector<Dog*>{top, added}));
+    added->GetNode()->SetParent(nullptr);
+    EXPECT_EQ(active(), (std::vector<Dog*>{top, added}));
+    scene.Destroy(top);
+    scene.FlushDestroyed();
+    EXPECT_EQ(all(), (std::vector<Dog*>{added}));
 }
 
 TEST_F(LookupShortcutTest, AHookThatChangesTheSceneIsSeenByTheHooksAfterItInTheSameFrame) {

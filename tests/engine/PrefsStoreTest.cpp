@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -162,6 +163,41 @@ TEST_F(PrefsStoreTest, HasDeleteAndDeleteAll) {
     EXPECT_FALSE(store_.HasKey("UNLOCK_MAP1"));
     EXPECT_TRUE(store_.All().empty());
     EXPECT_EQ(ErrorCount(), 0u);
+}
+
+// Reads are answered from memory: each kind of change must show in the next read of a key that
+// was read just before it.
+TEST_F(PrefsStoreTest, AKeyReadBeforeAChangeReadsTheChange) {
+    ASSERT_TRUE(store_.Open(file_));
+    store_.SetInt("COINS1", 10);
+    struct Step {
+        const char* change;
+        std::function<void()> apply;
+        int asInt;
+        std::string asString;
+        bool present;
+    };
+    const Step steps[] = {
+        {"set again", [&] { store_.SetInt("COINS1", 11); }, 11, "-", true},
+        {"set as another type", [&] { store_.SetString("COINS1", "eleven"); }, -1, "eleven", true},
+        {"deleted", [&] { store_.DeleteKey("COINS1"); }, -1, "-", false},
+        {"set after deletion", [&] { store_.SetInt("COINS1", 12); }, 12, "-", true},
+        {"all deleted", [&] { store_.DeleteAll(); }, -1, "-", false},
+        {"reopened after another writer changed the file", [&] {
+             store_.Close();
+             Exec(file_, "INSERT INTO prefs VALUES('COINS1', 'int', 13)");
+             ASSERT_TRUE(store_.Open(file_));
+         }, 13, "-", true},
+    };
+    for (const Step& step : steps) {
+        store_.GetInt("COINS1", -1);
+        store_.GetString("COINS1", "-");
+        store_.HasKey("COINS1");
+        step.apply();
+        EXPECT_EQ(store_.GetInt("COINS1", -1), step.asInt) << step.change;
+        EXPECT_EQ(store_.GetString("COINS1", "-"), step.asString) << step.change;
+        EXPECT_EQ(store_.HasKey("COINS1"), step.present) << step.change;
+    }
 }
 
 TEST_F(PrefsStoreTest, ValuesPersistAcrossReopen) {

@@ -9,7 +9,6 @@
 #include <ctime>
 #include <filesystem>
 #include <pwd.h>
-#include <string_view>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -72,39 +71,6 @@ std::string FloatText(double value) {
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
     return std::string(buffer, result.ptr);
 }
-
-// Looks a key up with the cached select; the statement is reset when the lookup ends.
-class Lookup {
-public:
-    Lookup(sqlite3_stmt* statement, const std::string& key) : statement_(statement) {
-        if (!statement_) return;
-        BindText(statement_, 1, key);
-        const int rc = sqlite3_step(statement_);
-        found_ = rc == SQLITE_ROW;
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            Log::Error("PrefsStore: read failed: " + Describe(sqlite3_db_handle(statement_), rc));
-    }
-    ~Lookup() {
-        if (statement_) sqlite3_reset(statement_);
-    }
-    Lookup(const Lookup&) = delete;
-    Lookup& operator=(const Lookup&) = delete;
-
-    bool Found() const { return found_; }
-    bool Holds(const char* type, int columnType) const {
-        return found_ && TypeIs(type) && sqlite3_column_type(statement_, 1) == columnType;
-    }
-    sqlite3_stmt* Row() const { return statement_; }
-
-private:
-    bool TypeIs(const char* type) const {
-        const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(statement_, 0));
-        return stored && std::string_view(stored) == type;
-    }
-
-    sqlite3_stmt* statement_;
-    bool found_ = false;
-};
 
 std::filesystem::path FreeBrokenName(const std::string& path) {
     const std::string base = path + ".broken-" + std::to_string(std::time(nullptr));
@@ -258,7 +224,6 @@ bool PrefsStore::PrepareStatements(std::string& reason) {
         {&get_, "SELECT type, value FROM prefs WHERE key = ?1"},
         {&set_, "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
-        {&has_, "SELECT 1 FROM prefs WHERE key = ?1"},
         {&delete_, "DELETE FROM prefs WHERE key = ?1"},
         {&deleteAll_, "DELETE FROM prefs"},
         {&all_, "SELECT key, type, value FROM prefs ORDER BY key"},
@@ -274,7 +239,7 @@ bool PrefsStore::PrepareStatements(std::string& reason) {
 }
 
 void PrefsStore::FinalizeStatements() {
-    for (sqlite3_stmt** statement : {&get_, &set_, &has_, &delete_, &deleteAll_, &all_}) {
+    for (sqlite3_stmt** statement : {&get_, &set_, &delete_, &deleteAll_, &all_}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
@@ -284,33 +249,58 @@ void PrefsStore::Close() {
     FinalizeStatements();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    read_.clear();
     droppedWriteLogged_ = false;
 }
 
 bool PrefsStore::IsOpen() const { return db_ != nullptr && get_ != nullptr; }
 
+const PrefsStore::Stored& PrefsStore::Read(const std::string& key) const {
+    static const Stored kAbsent;
+    if (!get_) return kAbsent;
+    if (auto it = read_.find(key); it != read_.end()) return it->second;
+    BindText(get_, 1, key);
+    const int rc = sqlite3_step(get_);
+    Stored stored;
+    if (rc == SQLITE_ROW) {
+        stored.found = true;
+        stored.type = ColumnText(get_, 0);
+        stored.columnType = sqlite3_column_type(get_, 1);
+        stored.integer = sqlite3_column_int64(get_, 1);
+        stored.real = sqlite3_column_double(get_, 1);
+        stored.text = ColumnText(get_, 1);
+    }
+    sqlite3_reset(get_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        Log::Error("PrefsStore: read failed: " + Describe(db_, rc));
+        return kAbsent;  // not kept: the next read tries the file again
+    }
+    return read_[key] = std::move(stored);
+}
+
 int PrefsStore::GetInt(const std::string& key, int def) const {
-    const Lookup lookup(get_, key);
-    if (!lookup.Holds(kInt, SQLITE_INTEGER)) return def;
-    const sqlite3_int64 value = sqlite3_column_int64(lookup.Row(), 1);
-    return value >= INT_MIN && value <= INT_MAX ? static_cast<int>(value) : def;
+    const Stored& stored = Read(key);
+    if (!stored.found || stored.type != kInt || stored.columnType != SQLITE_INTEGER) return def;
+    return stored.integer >= INT_MIN && stored.integer <= INT_MAX ? static_cast<int>(stored.integer) : def;
 }
 
 float PrefsStore::GetFloat(const std::string& key, float def) const {
-    const Lookup lookup(get_, key);
-    if (lookup.Holds(kFloat, SQLITE_FLOAT)) return static_cast<float>(sqlite3_column_double(lookup.Row(), 1));
+    const Stored& stored = Read(key);
+    if (!stored.found || stored.type != kFloat) return def;
+    if (stored.columnType == SQLITE_FLOAT) return static_cast<float>(stored.real);
     // SQLite stores a NaN as NULL.
-    if (lookup.Holds(kFloat, SQLITE_NULL)) return std::nanf("");
+    if (stored.columnType == SQLITE_NULL) return std::nanf("");
     return def;
 }
 
 std::string PrefsStore::GetString(const std::string& key, const std::string& def) const {
-    const Lookup lookup(get_, key);
-    return lookup.Holds(kString, SQLITE_TEXT) ? ColumnText(lookup.Row(), 1) : def;
+    const Stored& stored = Read(key);
+    return stored.found && stored.type == kString && stored.columnType == SQLITE_TEXT ? stored.text : def;
 }
 
 void PrefsStore::SetInt(const std::string& key, int value) {
     if (!CanWrite("SetInt")) return;
+    read_.erase(key);
     BindText(set_, 1, key);
     sqlite3_bind_text(set_, 2, kInt, -1, SQLITE_STATIC);
     sqlite3_bind_int(set_, 3, value);
@@ -319,6 +309,7 @@ void PrefsStore::SetInt(const std::string& key, int value) {
 
 void PrefsStore::SetFloat(const std::string& key, float value) {
     if (!CanWrite("SetFloat")) return;
+    read_.erase(key);
     BindText(set_, 1, key);
     sqlite3_bind_text(set_, 2, kFloat, -1, SQLITE_STATIC);
     sqlite3_bind_double(set_, 3, value);
@@ -327,22 +318,25 @@ void PrefsStore::SetFloat(const std::string& key, float value) {
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
     if (!CanWrite("SetString")) return;
+    read_.erase(key);
     BindText(set_, 1, key);
     sqlite3_bind_text(set_, 2, kString, -1, SQLITE_STATIC);
     BindText(set_, 3, value);
     RunWrite(set_, "SetString");
 }
 
-bool PrefsStore::HasKey(const std::string& key) const { return Lookup(has_, key).Found(); }
+bool PrefsStore::HasKey(const std::string& key) const { return Read(key).found; }
 
 void PrefsStore::DeleteKey(const std::string& key) {
     if (!CanWrite("DeleteKey")) return;
+    read_.erase(key);
     BindText(delete_, 1, key);
     RunWrite(delete_, "DeleteKey");
 }
 
 void PrefsStore::DeleteAll() {
     if (!CanWrite("DeleteAll")) return;
+    read_.clear();
     RunWrite(deleteAll_, "DeleteAll");
 }
 

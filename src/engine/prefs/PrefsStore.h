@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -9,7 +10,8 @@ namespace engine {
 
 // Persistent typed key-value store (int, float, string) in one SQLite file.
 // Every Set is its own committed transaction, so a crash of the game loses nothing already set.
-// Keys are stored exactly as given. Main thread only.
+// Keys are stored exactly as given. Reads are answered from memory once a key has been read, so
+// the game can read every frame; the store is the only writer of its file. Main thread only.
 class PrefsStore {
 public:
     struct Entry {
@@ -52,6 +54,17 @@ public:
 private:
     enum class Outcome { Ready, Unusable, Failed };
 
+    // A key's row as last read from the file.
+    struct Stored {
+        bool found = false;
+        std::string type;
+        int columnType = 0;
+        long long integer = 0;
+        double real = 0.0;
+        std::string text;
+    };
+    const Stored& Read(const std::string& key) const;
+
     Outcome OpenDatabase(const std::string& path, std::string& reason);
     Outcome CheckContents(bool& fresh, std::string& reason);
     bool Configure(std::string& reason);
@@ -65,10 +78,10 @@ private:
     bool droppedWriteLogged_ = false;
     sqlite3_stmt* get_ = nullptr;
     sqlite3_stmt* set_ = nullptr;
-    sqlite3_stmt* has_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     sqlite3_stmt* all_ = nullptr;
+    mutable std::unordered_map<std::string, Stored> read_;
 };
 
 }

@@ -19,10 +19,14 @@ Node::~Node() {
     components_.clear();
 }
 
+// Remembered until the scene changes: physics and animation ask it of every body and rig each step.
 bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->activeSelf_) return false;
-    return true;
+    if (!scene_) return activeSelf_ && (!parent_ || parent_->ActiveInHierarchy());
+    if (activeCheckedAt_ != scene_->Version()) {
+        activeInHierarchy_ = activeSelf_ && (!parent_ || parent_->ActiveInHierarchy());
+        activeCheckedAt_ = scene_->Version();
+    }
+    return activeInHierarchy_;
 }
 
 void Node::SetActive(bool active) {
@@ -76,7 +80,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
         else self.release();
     }
     SetSceneRec(newScene);
-    if (newScene) newScene->MarkChanged();
+    if (newScene) newScene->MarkStructureChanged();
     if (worldPositionStays) {
         const glm::mat4 parentWorld = parent ? parent->WorldMatrix() : glm::mat4(1.0f);
         const glm::mat4 local = glm::inverse(parentWorld) * world;
@@ -93,7 +97,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child) {
     raw->parent_ = this;
     children_.push_back(std::move(child));
     raw->SetSceneRec(scene_);
-    if (scene_) scene_->MarkChanged();
+    if (scene_) scene_->MarkStructureChanged();
     if (scene_ && raw->ActiveInHierarchy()) raw->NotifyActivation(true);
     return raw;
 }
@@ -105,7 +109,7 @@ std::unique_ptr<Node> Node::Detach(Node* child) {
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
     owned->parent_ = nullptr;
-    if (scene_) scene_->MarkChanged();
+    if (scene_) scene_->MarkStructureChanged();
     return owned;
 }
 
@@ -115,12 +119,13 @@ std::unique_ptr<Component> Node::DetachComponent(Component* component) {
     if (it == components_.end()) return nullptr;
     std::unique_ptr<Component> owned = std::move(*it);
     components_.erase(it);
-    if (scene_) scene_->MarkChanged();
+    if (scene_) scene_->MarkStructureChanged();
     return owned;
 }
 
 void Node::SetSceneRec(Scene* scene) {
     scene_ = scene;
+    activeCheckedAt_ = 0;  // another scene's versions say nothing of this node
     for (auto& child : children_) child->SetSceneRec(scene);
 }
 
@@ -231,7 +236,7 @@ void Node::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->node_ = this;
     components_.push_back(std::move(component));
-    if (scene_) scene_->MarkChanged();
+    if (scene_) scene_->MarkStructureChanged();
     if (scene_ && ActiveInHierarchy()) {
         raw->RunAwake();
         if (raw->enabled_ && raw->node_) raw->RunEnable();

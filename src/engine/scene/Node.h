@@ -165,6 +165,8 @@ private:
     int layer_ = 0;
     Node* parent_ = nullptr;
     Scene* scene_ = nullptr;
+    mutable unsigned long activeCheckedAt_ = 0;  // the scene version activeInHierarchy_ was found at
+    mutable bool activeInHierarchy_ = false;
     std::vector<std::unique_ptr<Node>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     glm::vec3 localPosition_{0.0f};

@@ -48,7 +48,7 @@ Node* Scene::AdoptRoot(std::unique_ptr<Node> root) {
     raw->parent_ = nullptr;
     roots_.push_back(std::move(root));
     raw->SetSceneRec(this);
-    MarkChanged();
+    MarkStructureChanged();
     if (raw->ActiveSelf()) raw->NotifyActivation(true);
     return raw;
 }
@@ -59,7 +59,7 @@ std::unique_ptr<Node> Scene::DetachRoot(Node* root) {
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<Node> owned = std::move(*it);
     roots_.erase(it);
-    MarkChanged();
+    MarkStructureChanged();
     return owned;
 }
 

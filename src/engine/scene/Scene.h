@@ -40,14 +40,21 @@ public:
 
     template <class T>
     T* FindComponent(bool includeInactive = true) const;
-    // Every component of type T in scene order; cached until the scene's structure changes.
+    // Every component of type T in scene order; the list is cached until the scene's structure changes.
     template <class T>
     std::vector<T*> FindComponents(bool includeInactive = true) const;
 
     void OnComponentDeactivated(Component* component);
-    // Nodes or components were added, removed, moved or (de)activated.
+    // Nodes were (de)activated.
     void MarkChanged() { ++version_; }
+    // Nodes or components were added, removed or moved.
+    void MarkStructureChanged() {
+        ++version_;
+        ++structureVersion_;
+    }
+    // Moves on every change; StructureVersion only when nodes or components are added, removed or moved.
     unsigned long Version() const { return version_; }
+    unsigned long StructureVersion() const { return structureVersion_; }
 
 private:
     void DestroyNodeNow(Node* node);
@@ -70,9 +77,10 @@ private:
     std::vector<ObjectId> pendingDestroy_;
     bool quitting_ = false;
     unsigned long version_ = 1;
+    unsigned long structureVersion_ = 1;
     mutable unsigned long activeVersion_ = 0;
     mutable std::vector<Listed> activeComponents_;
-    mutable std::unordered_map<std::type_index, CachedList> typeCache_[2];
+    mutable std::unordered_map<std::type_index, CachedList> typeCache_;
 };
 
 }
@@ -90,17 +98,19 @@ T* Scene::FindComponent(bool includeInactive) const {
 
 template <class T>
 std::vector<T*> Scene::FindComponents(bool includeInactive) const {
-    CachedList& cached = typeCache_[includeInactive ? 1 : 0][std::type_index(typeid(T))];
-    std::vector<T*> out;
-    if (cached.version != version_) {
+    CachedList& cached = typeCache_[std::type_index(typeid(T))];
+    if (cached.version != structureVersion_) {
         cached.ids.clear();
         for (const auto& root : roots_)
-            for (T* found : root->GetComponentsInChildren<T>(includeInactive)) cached.ids.push_back(found->Id());
-        cached.version = version_;
+            for (T* found : root->GetComponentsInChildren<T>(true)) cached.ids.push_back(found->Id());
+        cached.version = structureVersion_;
     }
+    std::vector<T*> out;
     out.reserve(cached.ids.size());
-    for (ObjectId id : cached.ids)
-        if (auto* object = static_cast<T*>(Object::Resolve(id))) out.push_back(object);
+    for (ObjectId id : cached.ids) {
+        auto* object = static_cast<T*>(Object::Resolve(id));
+        if (object && (includeInactive || object->GetNode()->ActiveInHierarchy())) out.push_back(object);
+    }
     return out;
 }
 

@@ -129,8 +129,9 @@ const std::vector<Scene::Listed>& Scene::ActiveComponents() const {
 }
 
 void Scene::RunStartsAndUpdates() {
-    // A copy: hooks may change the scene while it is walked.
-    const std::vector<Listed> components = ActiveComponents();
+    // Hooks may change the scene while it is walked; the list itself is rebuilt only here, at the
+    // start of the next walk.
+    const std::vector<Listed>& components = ActiveComponents();
     const unsigned long listed = version_;
     // Until a hook adds, removes, moves or (de)activates something (nothing is deleted without
     // that), every listed component is alive and sits on an active node; after it, each is looked up.

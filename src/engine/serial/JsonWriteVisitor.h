@@ -21,11 +21,15 @@ public:
     void Field(const char* name, float& value) override { Put(name, value); }
     void Field(const char* name, bool& value) override { Put(name, value); }
     void Field(const char* name, std::string& value) override { Put(name, value); }
-    void Field(const char* name, glm::vec2& value) override { Put(name, nlohmann::json{value.x, value.y}); }
-    void Field(const char* name, glm::vec3& value) override {
-        Put(name, nlohmann::json{value.x, value.y, value.z});
+    void Field(const char* name, glm::vec2& value) override {
+        if (Wanted(name)) Put(name, nlohmann::json{value.x, value.y});
     }
-    void Field(const char* name, Color& value) override { Put(name, ToJson(value)); }
+    void Field(const char* name, glm::vec3& value) override {
+        if (Wanted(name)) Put(name, nlohmann::json{value.x, value.y, value.z});
+    }
+    void Field(const char* name, Color& value) override {
+        if (Wanted(name)) Put(name, ToJson(value));
+    }
     void Field(const char* name, Asset& value) override { Put(name, value.path); }
     void Field(const char* name, std::vector<int>& value) override { Put(name, value); }
     void Field(const char* name, std::vector<float>& value) override { Put(name, value); }
@@ -38,7 +42,10 @@ public:
     static nlohmann::json ToJson(const Color& c) { return nlohmann::json{c.r, c.g, c.b, c.a}; }
 
 protected:
-    void Reference(const char* name, ObjectId& id, const RefType&) override { Put(name, refWriter_(id)); }
+    // Only a wanted field is converted: a reference becomes a node path, which is costly to build.
+    void Reference(const char* name, ObjectId& id, const RefType&) override {
+        if (Wanted(name)) Put(name, refWriter_(id));
+    }
     void References(const char* name, std::vector<ObjectId>& ids, const RefType&) override;
 
 private:

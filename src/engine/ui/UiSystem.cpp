@@ -28,6 +28,14 @@ void WalkCanvas(const Canvas& canvas, const NodeVisitor& visit) {
     WalkNode(*canvas.GetNode(), RectGeometry::OfCanvas(canvas), visit);
 }
 
+// Parents first, so a group sizes its children before they lay out their own.
+void ApplyLayouts(Node& node) {
+    for (LayoutGroup* group : node.GetComponents<LayoutGroup>())
+        if (group->Enabled()) group->ApplyLayout();
+    for (const auto& child : node.Children())
+        if (child->ActiveSelf()) ApplyLayouts(*child);
+}
+
 bool IsRaycastTarget(const Node& node) {
     for (const Graphic* graphic : node.GetComponents<Graphic>())
         if (graphic->Enabled() && graphic->raycastTarget) return true;
@@ -96,12 +104,7 @@ std::vector<Canvas*> UiSystem::CanvasesInDrawOrder(const Scene& scene) {
 }
 
 void UiSystem::LayoutPass(const Scene& scene) {
-    for (const Canvas* canvas : CanvasesInDrawOrder(scene)) {
-        WalkCanvas(*canvas, [](Node& node, const RectGeometry&) {
-            for (LayoutGroup* group : node.GetComponents<LayoutGroup>())
-                if (group->Enabled()) group->ApplyLayout();
-        });
-    }
+    for (const Canvas* canvas : CanvasesInDrawOrder(scene)) ApplyLayouts(*canvas->GetNode());
 }
 
 std::vector<UiDrawItem> UiSystem::CollectDrawList(const Scene& scene) {

@@ -320,6 +320,7 @@ std::optional<GameBench::FrameRun> GameBench::RenderFrames(int frames) {
 
 double GameBench::AutoplaySpeedup(int matches) {
     TempDir dir;
+    WriteSave(dir.Path(), kMapWith100);
     engine::ResetEngineState();
     Options options;
     options.assets = Assets();
@@ -330,7 +331,7 @@ double GameBench::AutoplaySpeedup(int matches) {
     App app(options);
     if (!app.Init()) return 0.0;
     std::ostream quiet(nullptr);
-    Autoplay bot(app, matches, quiet, Autoplay::Settings{0.5f, true, false, 0});
+    Autoplay bot(app, matches, quiet, Autoplay::Settings{0.5f, false, false, 0});
     const double simulatedStart = engine::Time::unscaledTime();
     const auto start = Clock::now();
     const int code = bot.Run();

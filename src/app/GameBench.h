@@ -29,7 +29,7 @@ public:
     static FrameRun Frames(Phase phase, int frames);
     // Windowed frames of a match on the 100-contestant map; nothing without a display.
     static std::optional<FrameRun> RenderFrames(int frames);
-    // Simulated seconds per wall-clock second of `--autoplay` on a fresh save.
+    // Simulated seconds per wall-clock second of `--autoplay` on the 100-contestant map.
     static double AutoplaySpeedup(int matches);
     // Microseconds of one DataManager::AddCoins on a store in the temp folder, averaged over credits.
     static double CoinCreditUs(int credits);

@@ -66,7 +66,7 @@ TEST_F(AnimClipTest, LoadsTracksEventsAndSamplesBetweenKeys) {
         {&scale, 1.7f, {2, 2, 2}},
     };
     for (const Case& c : cases)
-        ExpectNear(clip->Sample(*c.track, c.time), c.expected, c.track->property + " at " + std::to_string(c.time));
+        ExpectNear(clip->Sample(*c.track, c.time), c.expected, "track \"" + c.track->path + "\" at " + std::to_string(c.time));
 }
 
 TEST_F(AnimClipTest, ActiveTracksStepInsteadOfBlending) {

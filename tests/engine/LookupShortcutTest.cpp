@@ -49,6 +49,11 @@ public:
     }
 };
 
+// Inherits its Update.
+class InheritingHook : public Hook {
+    ENGINE_COMPONENT(InheritingHook)
+};
+
 class LookupShortcutTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -175,6 +180,20 @@ TEST_F(LookupShortcutTest, AHookThatChangesTheSceneIsSeenByTheHooksAfterItInTheS
     late->SetEnabled(true);
     loop.Frame(1 / 30.f);
     EXPECT_EQ(updates, (std::vector<std::string>{"first"}));
+}
+
+// The frame skips the empty Update, and only that one.
+TEST_F(LookupShortcutTest, OnlyClassesWithAnUpdateOfTheirOwnOrInheritedAreUpdated) {
+    Node* node = scene.CreateNode("Node");
+    EXPECT_FALSE(node->AddComponent<Stone>()->HasUpdate());
+    EXPECT_FALSE(node->AddComponent<Puppy>()->HasUpdate());
+    Hook* own = AddHook(node, "own");
+    auto* inherited = node->AddComponent<InheritingHook>();
+    inherited->tag = "inherited";
+    EXPECT_TRUE(own->HasUpdate());
+    EXPECT_TRUE(inherited->HasUpdate());
+    loop.Frame(1 / 30.f);
+    EXPECT_EQ(updates, (std::vector<std::string>{"own", "inherited"}));
 }
 
 // The geometry of a node is built from the topmost canvas above it; a nested canvas is an

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include <glm/gtc/quaternion.hpp>
@@ -20,8 +21,13 @@ ClipCache& Cache() {
     return cache;
 }
 
-bool IsKnownProperty(const std::string& property) {
-    return property == "position" || property == "rotation" || property == "scale" || property == "active";
+std::optional<AnimationClip::Property> PropertyNamed(const std::string& name) {
+    using Property = AnimationClip::Property;
+    if (name == "position") return Property::Position;
+    if (name == "rotation") return Property::Rotation;
+    if (name == "scale") return Property::Scale;
+    if (name == "active") return Property::Active;
+    return std::nullopt;
 }
 
 glm::quat EulerToQuat(const glm::vec3& degrees) { return glm::quat(glm::radians(degrees)); }
@@ -41,8 +47,10 @@ AnimationClip::Track ParseTrack(const nlohmann::json& j) {
     if (!j.is_object()) Fail("a track is not an object");
     AnimationClip::Track track;
     track.path = j.value("path", "");
-    track.property = j.value("property", "");
-    if (!IsKnownProperty(track.property)) Fail("track \"" + track.path + "\" has unknown property \"" + track.property + "\"");
+    const std::string property = j.value("property", "");
+    const auto known = PropertyNamed(property);
+    if (!known) Fail("track \"" + track.path + "\" has unknown property \"" + property + "\"");
+    track.property = *known;
     const auto keys = j.find("keys");
     if (keys == j.end() || !keys->is_array() || keys->empty()) Fail("track \"" + track.path + "\" has no keys");
     for (const auto& k : *keys) track.keys.push_back(ParseKey(k));
@@ -126,10 +134,10 @@ std::shared_ptr<const AnimationClip> AnimationClip::Load(const std::string& path
 void AnimationClip::ClearCache() { Cache().clear(); }
 
 glm::vec3 AnimationClip::Sample(const Track& track, float time) const {
-    if (track.property == "rotation") return glm::degrees(glm::eulerAngles(SampleRotation(track, time)));
+    if (track.property == Property::Rotation) return glm::degrees(glm::eulerAngles(SampleRotation(track, time)));
     if (track.keys.empty()) return glm::vec3(0.0f);
     if (track.keys.size() == 1) return track.keys.front().value;
-    if (track.property == "active") {
+    if (track.property == Property::Active) {
         // Steps, not blends: the last key at or before the time holds.
         glm::vec3 value = track.keys.front().value;
         for (const Key& key : track.keys)

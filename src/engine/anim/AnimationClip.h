@@ -22,9 +22,10 @@ public:
         glm::vec3 value;  // position, Euler degrees or scale; for "active", x >= 0.5 shows the node
         glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // value as a rotation, made once when the clip is read
     };
+    enum class Property { Position, Rotation, Scale, Active };  // "position", "rotation", "scale", "active"
     struct Track {
         std::string path;  // child path below the animator's node, "" for the node itself
-        std::string property;  // "position", "rotation", "scale" or "active"
+        Property property = Property::Position;
         std::vector<Key> keys;
     };
     struct Event {

@@ -160,14 +160,11 @@ void Animator::Bind(bool crossFade) {
             ReportMissingTarget(*clip_, track.path, *GetNode());
             continue;
         }
-        Binding binding{&track, Property::Position, target};
-        if (track.property == "rotation") binding.property = Property::Rotation;
-        else if (track.property == "scale") binding.property = Property::Scale;
-        else if (track.property == "active") binding.property = Property::Active;
+        Binding binding{&track, target};
         if (crossFade) {
             binding.fromRotation = target->LocalRotation();
             binding.fromValue =
-                binding.property == Property::Scale ? target->LocalScale() : target->LocalPosition();
+                track.property == Property::Scale ? target->LocalScale() : target->LocalPosition();
         }
         bindings_.push_back(binding);
     }
@@ -199,18 +196,18 @@ void Animator::ApplyPose() {
     for (const Binding& b : bindings_) {
         Node* node = b.target.Get();
         if (!node) continue;
-        if (b.property == Property::Rotation) {
+        if (b.track->property == Property::Rotation) {
             const glm::quat q = clip_->SampleRotation(*b.track, stateTime_);
             node->SetLocalRotation(weight < 1.0f ? glm::slerp(b.fromRotation, q, weight) : q);
             continue;
         }
         glm::vec3 value = clip_->Sample(*b.track, stateTime_);
-        if (b.property == Property::Active) {
+        if (b.track->property == Property::Active) {
             node->SetActive(value.x >= 0.5f);
             continue;
         }
         if (weight < 1.0f) value = glm::mix(b.fromValue, value, weight);
-        if (b.property == Property::Scale) node->SetLocalScale(value);
+        if (b.track->property == Property::Scale) node->SetLocalScale(value);
         else node->SetLocalPosition(value);
     }
 }

@@ -52,10 +52,9 @@ public:
     void Advance(float dt);
 
 private:
-    enum class Property { Position, Rotation, Scale, Active };
+    using Property = AnimationClip::Property;
     struct Binding {
         const AnimationClip::Track* track;
-        Property property;
         Ref<Node> target;
         glm::vec3 fromValue{0.0f};  // the pose when the cross-fade began
         glm::quat fromRotation{1.0f, 0.0f, 0.0f, 0.0f};

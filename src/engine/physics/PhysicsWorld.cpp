@@ -46,9 +46,11 @@ void PhysicsWorld::FixedStep(Scene& scene) {
     // Every new pose comes from the poses before the step, then they are written parents first,
     // so a body below another moving body does not take its parent's motion twice.
     std::vector<Move> moves;
-    for (Rigidbody* body : scene.FindComponents<Rigidbody>(false)) {
+    // Most bodies are kinematic: that is checked before the costlier activity of the node.
+    for (Rigidbody* body : scene.FindComponents<Rigidbody>(true)) {
         if (body->isKinematic || !body->Enabled()) continue;
         Node* node = body->GetNode();
+        if (!node->ActiveInHierarchy()) continue;
         if (body->resting_ && IsStill(*body) && node->Position().y <= 0.0f) continue;
         moves.push_back({body, Integrate(*body, {node->Position(), node->Rotation()}, kFixedStep)});
     }

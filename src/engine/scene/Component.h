@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <type_traits>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Node.h"
@@ -10,11 +11,15 @@ namespace engine {
 class FieldVisitor;
 
 // Declares the type name that templates, the driver and the registry use.
-#define ENGINE_COMPONENT(Type)                                  \
-public:                                                         \
-    static constexpr const char* kTypeName = #Type;             \
-    const char* TypeName() const override { return kTypeName; } \
-                                                                \
+// Also tells the frame whether the class (or a base between it and Component) has an Update.
+#define ENGINE_COMPONENT(Type)                                                                 \
+public:                                                                                        \
+    static constexpr const char* kTypeName = #Type;                                            \
+    const char* TypeName() const override { return kTypeName; }                                \
+    bool HasUpdate() const override {                                                          \
+        return !std::is_same_v<decltype(&Type::Update), void (::engine::Component::*)()>;      \
+    }                                                                                          \
+                                                                                               \
 private:
 
 // A behaviour or piece of data attached to a node. Hooks run in the frame order of the scene.
@@ -26,6 +31,8 @@ public:
     virtual const char* TypeName() const = 0;
     // Lists the component's fields once; loading, cloning and field reads all go through it.
     virtual void Visit(FieldVisitor&) {}
+    // False when Update is the empty one below: the frame then skips the call.
+    virtual bool HasUpdate() const { return true; }
 
     Node* GetNode() const { return node_; }
     bool Enabled() const { return enabled_; }

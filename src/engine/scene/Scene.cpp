@@ -22,7 +22,7 @@ void CollectFrom(const Node* node, bool activeOnly, std::vector<ObjectId>& out) 
 
 void Scene::CollectActive(const Node* node, std::vector<Listed>& out) {
     if (!node->ActiveSelf()) return;
-    for (const auto& c : node->Components()) out.push_back({c->Id(), c.get()});
+    for (const auto& c : node->Components()) out.push_back({c->Id(), c.get(), c->HasUpdate()});
     for (const auto& child : node->Children()) CollectActive(child.get(), out);
 }
 
@@ -149,6 +149,7 @@ void Scene::RunStartsAndUpdates() {
         }
     }
     for (const Listed& entry : components) {
+        if (!entry.updates) continue;
         Component* c = live(entry);
         if (c && c->started_ && runs(c)) c->Update();
     }

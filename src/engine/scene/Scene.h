@@ -69,6 +69,7 @@ private:
     struct Listed {
         ObjectId id;
         Component* component;
+        bool updates;
     };
     const std::vector<Listed>& ActiveComponents() const;
     static void CollectActive(const Node* node, std::vector<Listed>& out);

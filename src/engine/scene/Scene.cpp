@@ -22,7 +22,7 @@ void CollectFrom(const Node* node, bool activeOnly, std::vector<ObjectId>& out) 
 
 void Scene::CollectActive(const Node* node, std::vector<Listed>& out) {
     if (!node->ActiveSelf()) return;
-    for (const auto& c : node->Components()) out.push_back({c->Id(), c.get(), c->HasUpdate()});
+    for (const auto& c : node->Components()) out.push_back({c->Id(), c.get(), c->HasUpdate(), !c->started_});
     for (const auto& child : node->Children()) CollectActive(child.get(), out);
 }
 
@@ -142,6 +142,7 @@ void Scene::RunStartsAndUpdates() {
         return version_ == listed ? c->enabled_ && c->node_ : c->IsActiveAndEnabled();
     };
     for (const Listed& entry : components) {
+        if (!entry.unstarted) continue;
         Component* c = live(entry);
         if (c && !c->started_ && runs(c) && c->awoken_) {
             c->started_ = true;

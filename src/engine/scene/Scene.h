@@ -70,6 +70,7 @@ private:
         ObjectId id;
         Component* component;
         bool updates;
+        bool unstarted;  // when listed: a started component never needs its Start again
     };
     const std::vector<Listed>& ActiveComponents() const;
     static void CollectActive(const Node* node, std::vector<Listed>& out);

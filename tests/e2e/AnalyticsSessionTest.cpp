@@ -1,22 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <httplib.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cctype>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "DriverProcess.h"
+#include "DriverFixture.h"
+#include "RecordingHttpServer.h"
 
 using nlohmann::json;
 
@@ -30,92 +24,6 @@ constexpr double kFrame = 1.0 / 30.0;
 constexpr double kLoadSeconds = 10 * kFrame;  // the first ten frames count as loading
 const char* const kSessionPath = "/v6/analytics/session";
 const std::regex kGuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
-
-json ShippedConfig() {
-    std::ifstream in(fs::path(CROWDQUIZ_ASSETS) / "OVConfigData.json");
-    return json::parse(in, nullptr, true, true);
-}
-
-struct Request {
-    std::string method, path, contentType, body;
-};
-
-// An analytics server on 127.0.0.1 (free port) that records every request. It answers 200, answers
-// 500, or stalls each request until it is destroyed.
-class RecordingServer {
-public:
-    enum class Mode { Answer, Fail500, Stall };
-
-    explicit RecordingServer(Mode mode = Mode::Answer) : mode_(mode) {
-        const auto handler = [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); };
-        server_.Get(".*", handler);
-        server_.Post(".*", handler);
-        server_.set_keep_alive_max_count(1);  // no idle connection holds up the shutdown
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-    }
-
-    ~RecordingServer() {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        released_.notify_all();
-        server_.stop();
-        thread_.join();
-    }
-
-    bool Listening() const { return port_ > 0; }
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v"; }
-
-    std::vector<Request> Requests() const {
-        std::lock_guard lock(mutex_);
-        return requests_;
-    }
-
-private:
-    void Handle(const httplib::Request& req, httplib::Response& res) {
-        std::unique_lock lock(mutex_);
-        requests_.push_back({req.method, req.path, req.get_header_value("Content-Type"), req.body});
-        if (mode_ == Mode::Stall) released_.wait_for(lock, std::chrono::seconds(10), [this] { return stopping_; });
-        res.status = mode_ == Mode::Fail500 ? 500 : 200;
-        res.set_content(mode_ == Mode::Fail500 ? "server error" : "ok", "text/plain");
-    }
-
-    Mode mode_;
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = -1;
-    mutable std::mutex mutex_;
-    std::condition_variable released_;
-    bool stopping_ = false;
-    std::vector<Request> requests_;
-};
-
-// A port on 127.0.0.1 that is bound but not listening: every connection is refused.
-class RefusingPort {
-public:
-    RefusingPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-            return;
-        port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() {
-        if (fd_ >= 0) close(fd_);
-    }
-    std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v"; }
-    bool Bound() const { return port_ > 0; }
-
-private:
-    int fd_ = -1;
-    int port_ = -1;
-};
 
 // The shipped content with a changed framework configuration: every entry is a link to the real
 // assets folder except OVConfigData.json.
@@ -141,58 +49,8 @@ struct ShownAd {
     double shownAt = 0.0, closedAt = -1.0;
 };
 
-class AnalyticsSessionTest : public ::testing::Test {
+class AnalyticsSessionTest : public DriverFixture {
 protected:
-    void Launch(const std::vector<std::string>& extra) {
-        std::vector<std::string> args = {"--headless", "--seed", "5"};
-        args.insert(args.end(), extra.begin(), extra.end());
-        game_ = std::make_unique<DriverProcess>(args, data_.Path());
-        ASSERT_TRUE(game_->Started());
-    }
-
-    json Ok(const json& command) {
-        json answer = game_->Command(command, 20000);
-        EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << command.dump() << " -> " << answer.dump();
-        return answer.is_object() ? answer : json::object();
-    }
-
-    void Step(double seconds) {
-        const json answer = Ok({{"cmd", "step"}, {"seconds", seconds}});
-        time_ = answer.value("time", time_);
-        realTime_ = answer.value("realTime", realTime_);
-    }
-
-    static json Target(const std::string& type, const std::string& ref) {
-        json target = {{"component", type}};
-        if (!ref.empty()) target["ref"] = ref;
-        return target;
-    }
-
-    json Field(const std::string& type, const std::string& field) {
-        const json answer = game_->Command({{"cmd", "get"}, {"component", type}, {"field", field}});
-        return answer.is_object() && answer.value("ok", false) ? answer["value"] : json();
-    }
-
-    int State(const std::string& type) {
-        const json value = Field(type, "_state");
-        return value.is_number_integer() ? value.get<int>() : -1;
-    }
-
-    bool Active(const std::string& type, const std::string& ref = "") {
-        json command = Target(type, ref);
-        command["cmd"] = "active";
-        const json answer = game_->Command(command);
-        return answer.is_object() && answer.value("active", false);
-    }
-
-    // True when the button took the press.
-    bool Click(const std::string& type, const std::string& ref) {
-        json command = Target(type, ref);
-        command["cmd"] = "click";
-        const json answer = game_->Command(command);
-        return answer.is_object() && answer.value("ok", false);
-    }
-
     // A press that may open an advertisement (a transition behind an interstitial, a second chance).
     bool ClickMaybeAd(const std::string& type, const std::string& ref) {
         if (!Click(type, ref)) return false;
@@ -270,7 +128,7 @@ protected:
 
     // Pauses the application and runs frames (the web client advances in them) until the server
     // holds `count` requests.
-    std::vector<Request> PauseAndCollect(RecordingServer& server, size_t count) {
+    std::vector<RecordedRequest> PauseAndCollect(const RecordingHttpServer& server, size_t count) {
         Ok({{"cmd", "pause"}, {"paused", true}});
         pausedAt_ = time_;
         pausedAtReal_ = realTime_;
@@ -305,9 +163,6 @@ protected:
         return "";
     }
 
-    TempDir data_;
-    std::unique_ptr<DriverProcess> game_;
-    double time_ = 0.0, realTime_ = 0.0;
     double pausedAt_ = 0.0, pausedAtReal_ = 0.0;
     std::vector<ShownAd> ads_;
     bool tookSecondChance_ = false;
@@ -359,10 +214,10 @@ void ExpectShape(const json& record, const RecordShape& shape, const std::string
 }
 
 // The application record of one posted session, with its request checked.
-json SessionBody(const Request& request) {
+json SessionBody(const RecordedRequest& request) {
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path, kSessionPath);
-    EXPECT_EQ(request.contentType, "application/json");
+    EXPECT_EQ(request.Header("Content-Type"), "application/json");
     const json body = json::parse(request.body, nullptr, false);
     EXPECT_TRUE(body.is_object()) << "the body is not a JSON object: " << request.body.substr(0, 200);
     if (!body.is_object()) return json::object();
@@ -385,9 +240,9 @@ void ExpectAdRecords(const json& list, const json& kind, const std::string& unit
 int Events(const json& session, const std::string& name) { return session["events"].value(name, 0); }
 
 TEST_F(AnalyticsSessionTest, PausePostsTheSessionOfTheMatchesPlayedAndResumeStartsAFreshOne) {
-    RecordingServer server;
-    ASSERT_TRUE(server.Listening());
-    Launch({"--analytics-url", server.BaseUrl()});
+    RecordingHttpServer server;
+    ASSERT_GT(server.Port(), 0);
+    Launch({"--analytics-url", server.Url("/v")});
     Step(1.0);
     const json config = ShippedConfig();
     const std::string versionText =
@@ -412,7 +267,7 @@ TEST_F(AnalyticsSessionTest, PausePostsTheSessionOfTheMatchesPlayedAndResumeStar
     Step(0.5);
     EXPECT_TRUE(server.Requests().empty()) << "nothing is posted before the session ends";
 
-    const std::vector<Request> first = PauseAndCollect(server, 1);
+    const std::vector<RecordedRequest> first = PauseAndCollect(server, 1);
     ASSERT_EQ(first.size(), 1u);
     const json app = SessionBody(first[0]);
     ASSERT_TRUE(app.contains("session") && app["session"].is_object());
@@ -483,7 +338,7 @@ TEST_F(AnalyticsSessionTest, PausePostsTheSessionOfTheMatchesPlayedAndResumeStar
     ads_.clear();
     const double thirdStart = StartMatch();
     Step(2.0);
-    const std::vector<Request> both = PauseAndCollect(server, 2);
+    const std::vector<RecordedRequest> both = PauseAndCollect(server, 2);
     ASSERT_EQ(both.size(), 2u);
     const json later = SessionBody(both[1]);
     ASSERT_TRUE(later.contains("session") && later["session"].is_object());
@@ -508,11 +363,11 @@ TEST_F(AnalyticsSessionTest, PausePostsTheSessionOfTheMatchesPlayedAndResumeStar
 }
 
 TEST_F(AnalyticsSessionTest, PauseRightAfterLaunchPostsAnEmptySessionAndQuitPostsTheNextOne) {
-    RecordingServer server;
-    ASSERT_TRUE(server.Listening());
-    Launch({"--analytics-url", server.BaseUrl()});
+    RecordingHttpServer server;
+    ASSERT_GT(server.Port(), 0);
+    Launch({"--analytics-url", server.Url("/v")});
     Step(0.2);
-    const std::vector<Request> first = PauseAndCollect(server, 1);
+    const std::vector<RecordedRequest> first = PauseAndCollect(server, 1);
     ASSERT_EQ(first.size(), 1u);
     const json session = SessionBody(first[0])["session"];
     EXPECT_EQ(session["nb_start"], 0);
@@ -531,7 +386,7 @@ TEST_F(AnalyticsSessionTest, PauseRightAfterLaunchPostsAnEmptySessionAndQuitPost
     const double quitAt = time_;
     Ok({{"cmd", "quit"}});
     EXPECT_EQ(game_->Finish(), 0);
-    const std::vector<Request> all = server.Requests();
+    const std::vector<RecordedRequest> all = server.Requests();
     ASSERT_EQ(all.size(), 2u) << "the session open at quit is posted before the process ends";
     const json last = SessionBody(all[1])["session"];
     EXPECT_NE(last["key"], session["key"]);
@@ -541,9 +396,9 @@ TEST_F(AnalyticsSessionTest, PauseRightAfterLaunchPostsAnEmptySessionAndQuitPost
 
 // On the desktop the frames go on while the window is in the background; the banner still refreshes.
 TEST_F(AnalyticsSessionTest, WhatHappensDuringAPauseStaysOutOfTheSessionAfterTheResume) {
-    RecordingServer server;
-    ASSERT_TRUE(server.Listening());
-    Launch({"--analytics-url", server.BaseUrl()});
+    RecordingHttpServer server;
+    ASSERT_GT(server.Port(), 0);
+    Launch({"--analytics-url", server.Url("/v")});
     Step(1.0);
     ASSERT_EQ(PauseAndCollect(server, 1).size(), 1u);
     const double bannerRefresh = ShippedConfig()["houseAds"]["banner"]["refresh"].get<double>();
@@ -551,7 +406,7 @@ TEST_F(AnalyticsSessionTest, WhatHappensDuringAPauseStaysOutOfTheSessionAfterThe
     Ok({{"cmd", "pause"}, {"paused", false}});
     const double resumedAt = time_;
     Step(1.0);
-    const std::vector<Request> both = PauseAndCollect(server, 2);
+    const std::vector<RecordedRequest> both = PauseAndCollect(server, 2);
     ASSERT_EQ(both.size(), 2u);
     const json session = SessionBody(both[1])["session"];
     EXPECT_NEAR(session["playtime"].get<int>(), (pausedAt_ - resumedAt) * 1000.0, 2.0)
@@ -561,8 +416,7 @@ TEST_F(AnalyticsSessionTest, WhatHappensDuringAPauseStaysOutOfTheSessionAfterThe
 // A failing analytics server costs nothing but a log line (with request logging switched on).
 struct ServerFailure {
     const char* name;
-    RecordingServer::Mode mode;
-    bool refuse;
+    RecordingHttpServer::Mode mode;
     const char* errorText;  // part of the error the log line ends with
 };
 
@@ -573,10 +427,9 @@ class AnalyticsServerFailureTest : public AnalyticsSessionTest, public ::testing
 TEST_P(AnalyticsServerFailureTest, TheGameGoesOnAndTheErrorIsLogged) {
     const ServerFailure& failure = GetParam();
     ConfiguredAssets assets(json{{"activeLogs", 2}, {"requestTimeout", 1}});
-    RefusingPort refusing;
-    RecordingServer server(failure.mode);
-    ASSERT_TRUE(refusing.Bound() && server.Listening());
-    const std::string base = failure.refuse ? refusing.BaseUrl() : server.BaseUrl();
+    const RecordingHttpServer server(failure.mode);
+    ASSERT_GT(server.Port(), 0);
+    const std::string base = server.Url("/v");
     Launch({"--assets", assets.Path(), "--analytics-url", base});
     Step(1.0);
     Ok({{"cmd", "pause"}, {"paused", true}});
@@ -601,7 +454,7 @@ TEST_P(AnalyticsServerFailureTest, TheGameGoesOnAndTheErrorIsLogged) {
     EXPECT_TRUE(sentLogged) << "the post is logged with its body";
     ASSERT_FALSE(errorLine.empty()) << "no line starting with: " << expected;
     EXPECT_NE(errorLine.find(failure.errorText, expected.size()), std::string::npos) << errorLine;
-    if (!failure.refuse) {
+    if (failure.mode != RecordingHttpServer::Mode::Refuse) {
         EXPECT_EQ(server.Requests().size(), 1u) << "the request reached the server";
     }
 
@@ -615,9 +468,9 @@ TEST_P(AnalyticsServerFailureTest, TheGameGoesOnAndTheErrorIsLogged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AnalyticsServerFailureTest,
-                         ::testing::Values(ServerFailure{"Refused", RecordingServer::Mode::Answer, true, "onnect"},
-                                           ServerFailure{"TimesOut", RecordingServer::Mode::Stall, false, "timed out"},
-                                           ServerFailure{"Answers500", RecordingServer::Mode::Fail500, false, "500"}),
+                         ::testing::Values(ServerFailure{"Refused", RecordingHttpServer::Mode::Refuse, "onnect"},
+                                           ServerFailure{"TimesOut", RecordingHttpServer::Mode::Stall, "timed out"},
+                                           ServerFailure{"Answers500", RecordingHttpServer::Mode::Fail500, "500"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AnalyticsSessionTest, AnEmptyServerAddressSendsNothingAndSaysSoOnce) {

@@ -1,37 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
+
 namespace {
 
-struct CheckRun {
-    int exitCode = -1;
-    std::vector<std::string> lines;
-};
-
-CheckRun RunCheck(const std::string& assets) {
-    const std::string command =
-        "'" + std::string(CROWDQUIZ_BINARY) + "' --check-content --assets '" + assets + "' 2>/dev/null";
-    CheckRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::string line;
-    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        run.lines.push_back(line);
-        line.clear();
-    }
-    if (!line.empty()) run.lines.push_back(line);
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    return run;
+CommandOutput RunCheck(const std::string& assets) {
+    return RunCommand("'" + std::string(CROWDQUIZ_BINARY) + "' --check-content --assets '" + assets + "' 2>/dev/null");
 }
 
 std::string Fixture(const std::string& name) { return std::string(CROWDQUIZ_FIXTURES) + "/content/" + name; }
@@ -46,7 +23,7 @@ void PrintTo(const BrokenTree& tree, std::ostream* os) { *os << tree.fixture; }
 class CheckContentTest : public ::testing::TestWithParam<BrokenTree> {};
 
 TEST_P(CheckContentTest, ReportsEachProblemOnItsOwnLineAndFails) {
-    const CheckRun run = RunCheck(Fixture(GetParam().fixture));
+    const CommandOutput run = RunCheck(Fixture(GetParam().fixture));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.lines, GetParam().output);
 }
@@ -106,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BrokenTree>& info) { return std::string(info.param.fixture); });
 
 TEST(CheckContentShippedTest, ShippedContentIsClean) {
-    const CheckRun run = RunCheck(CROWDQUIZ_ASSETS);
+    const CommandOutput run = RunCheck(CROWDQUIZ_ASSETS);
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back(), "content: clean");
@@ -117,7 +94,7 @@ TEST(CheckContentShippedTest, ShippedContentIsClean) {
 
 TEST(CheckContentShippedTest, AMissingContentFolderIsAProblemNotACleanReport) {
     const std::string missing = Fixture("no_such_folder");
-    const CheckRun run = RunCheck(missing);
+    const CommandOutput run = RunCheck(missing);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.lines, (std::vector<std::string>{missing + ": no such content folder", "content: 1 problems"}));
 }

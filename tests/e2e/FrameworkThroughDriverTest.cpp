@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "DriverProcess.h"
+#include "DriverFixture.h"
 
 using nlohmann::json;
 
@@ -15,20 +13,10 @@ constexpr int kHome = 1, kPlaying = 2;  // Game.States
 constexpr int kAnswering = 1;           // AMap.States
 constexpr double kFrame = 1.0 / 30.0;
 
-json ShippedConfig() {
-    std::ifstream in(std::filesystem::path(CROWDQUIZ_ASSETS) / "OVConfigData.json");
-    return json::parse(in, nullptr, true, true);
-}
-
-// The game binary seen through the driver, on a data folder that outlives restarts.
-class FrameworkThroughDriverTest : public ::testing::Test {
+// The game binary seen through the driver, with no analytics server.
+class FrameworkThroughDriverTest : public DriverFixture {
 protected:
-    void Launch() {
-        const std::vector<std::string> args = {"--headless", "--seed", "5", "--analytics-url", ""};
-        game_ = std::make_unique<DriverProcess>(args, data_.Path());
-        ASSERT_TRUE(game_->Started());
-        time_ = realTime_ = 0.0;
-    }
+    void Launch() { DriverFixture::Launch({"--analytics-url", ""}); }
 
     void Restart() {
         Ok({{"cmd", "quit"}});
@@ -36,50 +24,8 @@ protected:
         Launch();
     }
 
-    json Ok(const json& command) {
-        json answer = game_->Command(command, 20000);
-        EXPECT_TRUE(answer.is_object() && answer.value("ok", false)) << command.dump() << " -> " << answer.dump();
-        return answer.is_object() ? answer : json::object();
-    }
-
-    void Step(double seconds) {
-        const json answer = Ok({{"cmd", "step"}, {"seconds", seconds}});
-        time_ = answer.value("time", time_);
-        realTime_ = answer.value("realTime", realTime_);
-    }
-
     void StepUntilReal(double realTime) {
         if (realTime > realTime_) Step(realTime - realTime_);
-    }
-
-    static json Target(const std::string& type, const std::string& ref) {
-        json target = {{"component", type}};
-        if (!ref.empty()) target["ref"] = ref;
-        return target;
-    }
-
-    json Field(const std::string& type, const std::string& field) {
-        const json answer = game_->Command({{"cmd", "get"}, {"component", type}, {"field", field}});
-        return answer.is_object() && answer.value("ok", false) ? answer["value"] : json();
-    }
-
-    int State(const std::string& type) {
-        const json value = Field(type, "_state");
-        return value.is_number_integer() ? value.get<int>() : -1;
-    }
-
-    bool Active(const std::string& type, const std::string& ref = "") {
-        json command = Target(type, ref);
-        command["cmd"] = "active";
-        const json answer = game_->Command(command);
-        return answer.is_object() && answer.value("active", false);
-    }
-
-    bool Click(const std::string& type, const std::string& ref) {
-        json command = Target(type, ref);
-        command["cmd"] = "click";
-        const json answer = game_->Command(command);
-        return answer.is_object() && answer.value("ok", false);
     }
 
     bool AdOnScreen() { return Active("HouseAdOverlay"); }
@@ -113,9 +59,6 @@ protected:
         return nullptr;
     }
 
-    TempDir data_;
-    std::unique_ptr<DriverProcess> game_;
-    double time_ = 0.0, realTime_ = 0.0;
     size_t soundsSeen_ = 0;
 };
 

@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CommandOutput.h"
 #include "DriverProcess.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -27,24 +25,10 @@ BotRun Autoplay(const std::string& dataDir, int matches, const std::string& extr
     const std::string command = "'" + std::string(CROWDQUIZ_BINARY) + "' --autoplay " + std::to_string(matches) +
                                 " --seed 1 --data-dir '" + dataDir + "' --analytics-url http://127.0.0.1:9/v " + extra +
                                 " 2>'" + log + "'";
-    BotRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::string line;
-    for (int c = std::fgetc(pipe); c != EOF; c = std::fgetc(pipe)) {
-        if (c != '\n') {
-            line += static_cast<char>(c);
-            continue;
-        }
-        run.lines.push_back(line);
-        line.clear();
-    }
-    const int status = pclose(pipe);
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    const CommandOutput output = RunCommand(command);
     std::ostringstream errors;
     errors << std::ifstream(log).rdbuf();
-    run.errors = errors.str();
-    return run;
+    return {output.exitCode, output.lines, errors.str()};
 }
 
 int Count(const std::vector<std::string>& lines, const std::string& fragment) {

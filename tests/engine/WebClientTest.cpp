@@ -2,23 +2,18 @@
 
 #include <gtest/gtest.h>
 
-// Debian's cpp-httplib is a compiled library: its pkg-config flags (which define the feature macros
-// below) and -lcpp-httplib must reach this target. Until they do, say so instead of breaking the build.
+// The TLS server below needs the feature macros of cpp-httplib's pkg-config flags.
 #include <httplib.h>
 
-#include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
-#include <netinet/in.h>
 #include <optional>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
+
+#include "RecordingHttpServer.h"
 
 using engine::WebClient;
 using engine::WebResponse;
@@ -37,93 +32,18 @@ WebResponse PollUntilDone(WebClient& client, const std::optional<WebResponse>& s
     return slot.value_or(WebResponse{});
 }
 
-// A port that is bound but not listening, so connecting to it is refused.
-class RefusingPort {
-public:
-    RefusingPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { close(fd_); }
-    int Port() const { return port_; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-// The test server on a free loopback port; it records what the posts brought.
-class LocalServer {
-public:
-    LocalServer() {
-        http_.Get("/hello", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("hello world", "text/plain");
-        });
-        http_.Get("/query", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.get_param_value("q"), "text/plain");
-        });
-        http_.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            ++posts;
-            postBody = req.body;
-            postType = req.get_header_value("Content-Type");
-            postTest = req.get_header_value("X-Test");
-            res.set_content("stored", "text/plain");
-        });
-        http_.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 500;
-            res.set_content("broken", "text/plain");
-        });
-        http_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex);
-            released_.wait_for(lock, 5s, [this] { return release_; });
-            res.set_content("late", "text/plain");
-        });
-        http_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(9 * 1024 * 1024, 'b'), "text/plain");
-        });
-        http_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-        http_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/hostname");
-        });
-        port_ = http_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { http_.listen_after_bind(); });
-    }
-
-    ~LocalServer() {
-        {
-            std::lock_guard lock(mutex);
-            release_ = true;
-        }
-        released_.notify_all();
-        http_.stop();
-        thread_.join();
-    }
-
-    int Port() const { return port_; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-    std::mutex mutex;
-    int posts = 0;
-    std::string postBody, postType, postTest;
-
-private:
-    httplib::Server http_;
-    std::thread thread_;
-    int port_ = -1;
-    std::condition_variable released_;
-    bool release_ = false;
-};
-
 class WebClientTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_GT(server_.Port(), 0); }
+    void SetUp() override {
+        ASSERT_GT(server_.Port(), 0);
+        server_.Reply("/hello", {.body = "hello world"});
+        server_.Reply("/echo", {.body = "stored"});
+        server_.Reply("/fail", {.status = 500, .body = "broken"});
+        server_.Reply("/slow", {.stall = true});
+        server_.Reply("/big", {.body = std::string(9 * 1024 * 1024, 'b')});
+        server_.Reply("/redirect", {.redirectTo = "/hello"});
+        server_.Reply("/to-file", {.redirectTo = "file:///etc/hostname"});
+    }
 
     std::string Url(const std::string& path) const { return server_.Url(path); }
 
@@ -133,8 +53,8 @@ protected:
         return PollUntilDone(client_, result);
     }
 
-    // Declared before the client so the client, and its kept-alive connections, go first.
-    LocalServer server_;
+    // Declared before the client so the client, and its open transfers, go first.
+    RecordingHttpServer server_;
     WebClient client_;
 };
 
@@ -156,17 +76,21 @@ TEST_F(WebClientTest, PostSendsBodyAndHeaders) {
 
     EXPECT_TRUE(response.ok) << response.error;
     EXPECT_EQ(response.body, "stored");
-    std::lock_guard lock(server_.mutex);
-    EXPECT_EQ(server_.postBody, body);
-    EXPECT_EQ(server_.postType, "application/json");
-    EXPECT_EQ(server_.postTest, "yes");
+    const std::vector<RecordedRequest> requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].body, body);
+    EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[0].Header("X-Test"), "yes");
 }
 
 TEST_F(WebClientTest, EscapedQueryValueArrivesIntact) {
     const std::string value = "a b&c=d/\xC3\xA9?#+%";
     const WebResponse response = Get(Url("/query?q=" + WebClient::Escape(value)));
     EXPECT_TRUE(response.ok) << response.error;
-    EXPECT_EQ(response.body, value);
+    const std::vector<RecordedRequest> requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].Param("q"), value);
 }
 
 TEST_F(WebClientTest, ServerErrorIsNotOkAndKeepsStatus) {
@@ -178,9 +102,9 @@ TEST_F(WebClientTest, ServerErrorIsNotOkAndKeepsStatus) {
 }
 
 TEST_F(WebClientTest, RefusedConnectionIsNotOk) {
-    const RefusingPort refusing;
+    const RecordingHttpServer refusing(RecordingHttpServer::Mode::Refuse);
     ASSERT_GT(refusing.Port(), 0);
-    const WebResponse response = Get("http://127.0.0.1:" + std::to_string(refusing.Port()) + "/hello");
+    const WebResponse response = Get(refusing.Url("/hello"));
     EXPECT_FALSE(response.ok);
     EXPECT_EQ(response.status, 0);
     EXPECT_NE(response.error, "");
@@ -235,8 +159,7 @@ TEST_F(WebClientTest, HeadersThatWouldInjectLinesAreRefused) {
         EXPECT_FALSE(response.ok);
         EXPECT_EQ(response.error, "invalid request header");
     }
-    std::lock_guard lock(server_.mutex);
-    EXPECT_EQ(server_.posts, 0);
+    EXPECT_TRUE(server_.Requests().empty());
 }
 
 TEST_F(WebClientTest, UrlWithLineBreakIsRefused) {
@@ -284,9 +207,9 @@ TEST_F(WebClientTest, ShutdownLetsAQuickPostFinish) {
     client_.Post(Url("/echo"), "{\"session\":1}", {{"Content-Type", "application/json"}}, nullptr);
     client_.Shutdown(5000);
     EXPECT_EQ(client_.Pending(), 0u);
-    std::lock_guard lock(server_.mutex);
-    EXPECT_EQ(server_.posts, 1);
-    EXPECT_EQ(server_.postBody, "{\"session\":1}");
+    const std::vector<RecordedRequest> requests = server_.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, "{\"session\":1}");
 }
 
 TEST_F(WebClientTest, ShutdownAbortsWhatOutlastsTheWait) {

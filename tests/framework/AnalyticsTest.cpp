@@ -1,20 +1,13 @@
 #include <gtest/gtest.h>
-#include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "FrameworkHarness.h"
+#include "RecordingHttpServer.h"
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "framework/AnalyticsManager.h"
@@ -27,75 +20,15 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The analytics server on a free loopback port; it keeps the sessions it was sent.
-class AnalyticsServer {
-public:
-    enum class Mode { Accept, Fail, Stall };
+const char* const kSessionPath = "/v6/analytics/session";
 
-    explicit AnalyticsServer(Mode mode = Mode::Accept) : mode_(mode) {
-        server_.set_keep_alive_max_count(1);  // closes each connection, so stopping never waits on one
-        server_.Post("/v6/analytics/session", [this](const httplib::Request& request, httplib::Response& response) {
-            if (mode_ == Mode::Stall) std::this_thread::sleep_for(1500ms);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                bodies_.push_back(request.body);
-                contentTypes_.push_back(request.get_header_value("Content-Type"));
-            }
-            if (mode_ == Mode::Fail) response.status = 500;
-            response.set_content("{}", "application/json");
-        });
-        server_.Get("/v6/echo", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(request.target, "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        for (int i = 0; i < 200 && !server_.is_running(); ++i) std::this_thread::sleep_for(10ms);
-    }
-    ~AnalyticsServer() {
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v"; }
-    std::vector<std::string> Bodies() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return bodies_;
-    }
-    std::string ContentType(size_t i) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return contentTypes_.at(i);
-    }
-
-private:
-    Mode mode_;
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> bodies_;
-    std::vector<std::string> contentTypes_;
-};
-
-// A port that is bound but never listens, so connections are refused.
-class RefusingPort {
-public:
-    RefusingPort() {
-        fd_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-            port_ = ntohs(address.sin_port);
-    }
-    ~RefusingPort() { close(fd_); }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/v"; }
-
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
+// The sessions posted to the server so far, in order.
+std::vector<RecordedRequest> SessionPosts(const RecordingHttpServer& server) {
+    std::vector<RecordedRequest> posts;
+    for (const RecordedRequest& request : server.Requests())
+        if (request.method == "POST" && request.path == kSessionPath) posts.push_back(request);
+    return posts;
+}
 
 class AnalyticsTest : public ::testing::Test {
 protected:
@@ -120,10 +53,11 @@ protected:
         return done();
     }
 
-    nlohmann::json PostedSession(AnalyticsServer& server, size_t index) {
-        EXPECT_TRUE(FramesUntil([&] { return server.Bodies().size() > index; })) << "no session arrived";
-        if (server.Bodies().size() <= index) return {};
-        return nlohmann::json::parse(server.Bodies()[index]);
+    nlohmann::json PostedSession(const RecordingHttpServer& server, size_t index) {
+        EXPECT_TRUE(FramesUntil([&] { return SessionPosts(server).size() > index; })) << "no session arrived";
+        const std::vector<RecordedRequest> posts = SessionPosts(server);
+        if (posts.size() <= index) return {};
+        return nlohmann::json::parse(posts[index].body);
     }
 
     void Pause() { harness->GetScene().SendApplicationPause(true); }
@@ -136,14 +70,14 @@ protected:
 };
 
 TEST_F(AnalyticsTest, APauseRightAfterLaunchPostsAnEmptySession) {
-    AnalyticsServer server;
-    Launch(server.Base());
+    RecordingHttpServer server;
+    Launch(server.Url("/v"));
     harness->Frames(5);
     const std::string firstKey = analytics->GetSession().key;
     Pause();
     EXPECT_FALSE(analytics->HasSession());
     const nlohmann::json app = PostedSession(server, 0);
-    EXPECT_EQ(server.ContentType(0), "application/json");
+    EXPECT_EQ(SessionPosts(server).at(0).Header("Content-Type"), "application/json");
     for (const char* field : {"device_key", "device_platform", "device_advertising_id", "device_model",
                               "device_os_version", "device_memory_size", "device_processor_count",
                               "device_processor_frequency", "device_processor_type", "game_key", "game_version",
@@ -176,8 +110,8 @@ TEST_F(AnalyticsTest, APauseRightAfterLaunchPostsAnEmptySession) {
 }
 
 TEST_F(AnalyticsTest, AMatchStillRunningIsReportedAsStarted) {
-    AnalyticsServer server;
-    Launch(server.Base());
+    RecordingHttpServer server;
+    Launch(server.Url("/v"));
     root->OnGameStarted(4);
     harness->RunSeconds(1.0f);
     Pause();
@@ -190,8 +124,8 @@ TEST_F(AnalyticsTest, AMatchStillRunningIsReportedAsStarted) {
 }
 
 TEST_F(AnalyticsTest, FinishedMatchesKeepTheirOwnPlayTime) {
-    AnalyticsServer server;
-    Launch(server.Base());
+    RecordingHttpServer server;
+    Launch(server.Url("/v"));
     root->OnGameStarted(1);
     harness->RunSeconds(1.0f);
     root->OnGameFinished(true, 0.0f);
@@ -212,8 +146,8 @@ TEST_F(AnalyticsTest, FinishedMatchesKeepTheirOwnPlayTime) {
 }
 
 TEST_F(AnalyticsTest, FramesAreTimedOnRealTime) {
-    AnalyticsServer server;
-    Launch(server.Base());
+    RecordingHttpServer server;
+    Launch(server.Url("/v"));
     engine::Time::SetTimeScale(0.0f);
     harness->RunSeconds(2.0f);
     Pause();
@@ -227,8 +161,8 @@ TEST_F(AnalyticsTest, FramesAreTimedOnRealTime) {
 }
 
 TEST_F(AnalyticsTest, EventCountersAndCustomEvents) {
-    AnalyticsServer server;
-    Launch(server.Base());
+    RecordingHttpServer server;
+    Launch(server.Url("/v"));
     analytics->AddCustomEvent(0, 2);
     analytics->AddCustomEvent(63, 1);
     analytics->AddCustomEvent(64, 1);
@@ -246,8 +180,8 @@ TEST_F(AnalyticsTest, EventCountersAndCustomEvents) {
 }
 
 TEST_F(AnalyticsTest, QuittingPostsTheOpenSession) {
-    AnalyticsServer server;
-    Launch(server.Base());
+    RecordingHttpServer server;
+    Launch(server.Url("/v"));
     harness->GetScene().SendApplicationQuit();
     EXPECT_EQ(PostedSession(server, 0)["session"]["nb_start"], 0);
 }
@@ -269,9 +203,9 @@ TEST_F(AnalyticsTest, WithoutAnAddressNothingIsSentAndOneLineSaysSo) {
 }
 
 TEST_F(AnalyticsTest, TheCommandLineAddressReplacesTheConfiguredOne) {
-    AnalyticsServer server;
+    RecordingHttpServer server;
     Launch("");
-    RequestManager::SetBaseUrlOverride(server.Base());
+    RequestManager::SetBaseUrlOverride(server.Url("/v"));
     Pause();
     EXPECT_FALSE(PostedSession(server, 0).empty());
     RequestManager::SetBaseUrlOverride("");
@@ -279,21 +213,24 @@ TEST_F(AnalyticsTest, TheCommandLineAddressReplacesTheConfiguredOne) {
 }
 
 TEST_F(AnalyticsTest, QueryValuesArePercentEncoded) {
-    AnalyticsServer server;
-    Launch(server.Base(), {{"gameOvId", "quiz&x=1"}, {"ABForcedSample", "a b/c?"}});
+    RecordingHttpServer server;
+    Launch(server.Url("/v"), {{"gameOvId", "quiz&x=1"}, {"ABForcedSample", "a b/c?"}});
     const std::string url = requests->GetUrl("echo", "&page=2");
-    EXPECT_EQ(url, server.Base() + "6/echo?&game_key=quiz%26x%3D1&game_version=" + CROWDQUIZ_VERSION +
+    EXPECT_EQ(url, server.Url("/v") + "6/echo?&game_key=quiz%26x%3D1&game_version=" + CROWDQUIZ_VERSION +
                        "&game_ab_testing=a%20b%2Fc%3F&device_platform=2&device_key=" + OVConfig::deviceKey() +
                        "&device_advertising_id=&page=2");
     std::optional<std::string> answer;
     requests->SendGet(url, [&](const std::optional<std::string>& a) { answer = a; });
     ASSERT_TRUE(FramesUntil([&] { return answer.has_value(); }));
-    EXPECT_NE(answer->find("game_key=quiz%26x%3D1"), std::string::npos);
+    const std::vector<RecordedRequest> received = server.Requests();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].path, "/v6/echo");
+    EXPECT_NE(received[0].target.find("game_key=quiz%26x%3D1"), std::string::npos) << received[0].target;
 }
 
 TEST_F(AnalyticsTest, RequestsCompleteOnePerFrame) {
-    AnalyticsServer server;
-    Launch(server.Base());
+    RecordingHttpServer server;
+    Launch(server.Url("/v"));
     int done = 0;
     for (int i = 0; i < 4; ++i)
         requests->SendGet(requests->GetUrlEmpty("echo"), [&](const std::optional<std::string>& answer) {
@@ -313,8 +250,7 @@ TEST_F(AnalyticsTest, RequestsCompleteOnePerFrame) {
 
 struct FailingServerCase {
     const char* name;
-    AnalyticsServer::Mode mode;
-    bool refuse;
+    RecordingHttpServer::Mode mode;
     const char* error;
 };
 
@@ -324,16 +260,8 @@ class FailingServerTest : public AnalyticsTest, public ::testing::WithParamInter
 
 TEST_P(FailingServerTest, AFailedPostIsLoggedAndTheGameGoesOn) {
     const FailingServerCase& c = GetParam();
-    std::unique_ptr<AnalyticsServer> server;
-    std::unique_ptr<RefusingPort> refusing;
-    std::string base;
-    if (c.refuse) {
-        refusing = std::make_unique<RefusingPort>();
-        base = refusing->Base();
-    } else {
-        server = std::make_unique<AnalyticsServer>(c.mode);
-        base = server->Base();
-    }
+    const RecordingHttpServer server(c.mode);
+    const std::string base = server.Url("/v");
     Launch(base, {{"activeLogs", OVConfig::LOG_REQUESTS}, {"requestTimeout", 0.5}});
     Pause();
     ASSERT_TRUE(FramesUntil([&] { return requests->Pending() == 0; })) << c.name;
@@ -353,9 +281,9 @@ TEST_P(FailingServerTest, AFailedPostIsLoggedAndTheGameGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, FailingServerTest,
-    ::testing::Values(FailingServerCase{"refused", AnalyticsServer::Mode::Accept, true, "[POST][ERROR]"},
-                      FailingServerCase{"status 500", AnalyticsServer::Mode::Fail, false, "HTTP status 500"},
-                      FailingServerCase{"time-out", AnalyticsServer::Mode::Stall, false, "[POST][ERROR]"}),
+    ::testing::Values(FailingServerCase{"refused", RecordingHttpServer::Mode::Refuse, "[POST][ERROR]"},
+                      FailingServerCase{"status 500", RecordingHttpServer::Mode::Fail500, "HTTP status 500"},
+                      FailingServerCase{"time-out", RecordingHttpServer::Mode::Stall, "[POST][ERROR]"}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name)
@@ -364,8 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(AnalyticsTest, NoIdentifierOrBodyIsLoggedWithoutRequestLogging) {
-    RefusingPort refusing;
-    Launch(refusing.Base());
+    const RecordingHttpServer refusing(RecordingHttpServer::Mode::Refuse);
+    Launch(refusing.Url("/v"));
     Pause();
     harness->RunSeconds(1.0f);
     const std::string key = OVConfig::deviceKey();

@@ -20,10 +20,10 @@ void CollectFrom(const Node* node, bool activeOnly, std::vector<ObjectId>& out) 
 }
 }
 
-void Scene::CollectActive(const Node* node, std::vector<Listed>& out) {
-    if (!node->ActiveSelf()) return;
-    for (const auto& c : node->Components()) out.push_back({c->Id(), c.get(), c->HasUpdate(), !c->started_});
-    for (const auto& child : node->Children()) CollectActive(child.get(), out);
+void Scene::CollectFrameComponents(const Node* node, std::vector<Listed>& out) {
+    for (const auto& c : node->Components())
+        if (c->HasUpdate() || !c->started_) out.push_back({c->Id(), c.get(), c->HasUpdate()});
+    for (const auto& child : node->Children()) CollectFrameComponents(child.get(), out);
 }
 
 Scene::Scene() {
@@ -119,32 +119,29 @@ std::vector<ObjectId> Scene::CollectComponents(bool activeOnly) const {
     return out;
 }
 
-const std::vector<Scene::Listed>& Scene::ActiveComponents() const {
-    if (activeVersion_ != version_) {
-        activeComponents_.clear();
-        for (const auto& root : roots_) CollectActive(root.get(), activeComponents_);
-        activeVersion_ = version_;
+const std::vector<Scene::Listed>& Scene::FrameComponents() const {
+    if (frameListVersion_ != structureVersion_) {
+        frameComponents_.clear();
+        for (const auto& root : roots_) CollectFrameComponents(root.get(), frameComponents_);
+        frameListVersion_ = structureVersion_;
     }
-    return activeComponents_;
+    return frameComponents_;
 }
 
 void Scene::RunStartsAndUpdates() {
     // Hooks may change the scene while it is walked; the list itself is rebuilt only here, at the
-    // start of the next walk.
-    const std::vector<Listed>& components = ActiveComponents();
-    const unsigned long listed = version_;
-    // Until a hook adds, removes, moves or (de)activates something (nothing is deleted without
-    // that), every listed component is alive and sits on an active node; after it, each is looked up.
+    // start of the next walk. Activity is asked of each component as it comes, so a hook's
+    // (de)activation counts for the hooks after it.
+    const std::vector<Listed>& components = FrameComponents();
+    const unsigned long listed = structureVersion_;
+    // Until a hook adds, removes or moves something (nothing is deleted without that), every
+    // listed component is alive; after it, each is looked up.
     const auto live = [this, listed](const Listed& entry) {
-        return version_ == listed ? entry.component : static_cast<Component*>(Object::Resolve(entry.id));
-    };
-    const auto runs = [this, listed](const Component* c) {
-        return version_ == listed ? c->enabled_ && c->node_ : c->IsActiveAndEnabled();
+        return structureVersion_ == listed ? entry.component : static_cast<Component*>(Object::Resolve(entry.id));
     };
     for (const Listed& entry : components) {
-        if (!entry.unstarted) continue;
         Component* c = live(entry);
-        if (c && !c->started_ && runs(c) && c->awoken_) {
+        if (c && !c->started_ && c->awoken_ && c->IsActiveAndEnabled()) {
             c->started_ = true;
             c->Start();
         }
@@ -152,7 +149,7 @@ void Scene::RunStartsAndUpdates() {
     for (const Listed& entry : components) {
         if (!entry.updates) continue;
         Component* c = live(entry);
-        if (c && c->started_ && runs(c)) c->Update();
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
     }
 }
 

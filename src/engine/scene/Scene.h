@@ -65,23 +65,23 @@ private:
         unsigned long version = 0;
         std::vector<ObjectId> ids;
     };
-    // A component of the active list; the pointer holds while the scene's version has not moved.
+    // A component the frame may have to start or update (it has an Update, or had not started
+    // when listed); the pointer holds while the scene's structure has not changed.
     struct Listed {
         ObjectId id;
         Component* component;
         bool updates;
-        bool unstarted;  // when listed: a started component never needs its Start again
     };
-    const std::vector<Listed>& ActiveComponents() const;
-    static void CollectActive(const Node* node, std::vector<Listed>& out);
+    const std::vector<Listed>& FrameComponents() const;
+    static void CollectFrameComponents(const Node* node, std::vector<Listed>& out);
 
     std::vector<std::unique_ptr<Node>> roots_;
     std::vector<ObjectId> pendingDestroy_;
     bool quitting_ = false;
     unsigned long version_ = 1;
     unsigned long structureVersion_ = 1;
-    mutable unsigned long activeVersion_ = 0;
-    mutable std::vector<Listed> activeComponents_;
+    mutable unsigned long frameListVersion_ = 0;
+    mutable std::vector<Listed> frameComponents_;
     mutable std::unordered_map<std::type_index, CachedList> typeCache_;
 };
 

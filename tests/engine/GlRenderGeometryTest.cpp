@@ -23,6 +23,15 @@ struct ShapeCase {
     glm::vec3 expectedExtent;  // what the built mesh spans before the renderer scales it
 };
 
+const char* DetailName(MeshShapes::Detail detail) {
+    switch (detail) {
+        case MeshShapes::Detail::Full: return "Full";
+        case MeshShapes::Detail::Low: return "Low";
+        case MeshShapes::Detail::Tiny: return "Tiny";
+    }
+    return "";
+}
+
 class GlRenderMeshShapeTest : public ::testing::TestWithParam<std::tuple<ShapeCase, MeshShapes::Detail>> {};
 
 TEST_P(GlRenderMeshShapeTest, SpansItsExtentsWithOutwardUnitNormals) {
@@ -66,19 +75,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"cylinder", {1, 2, 1}, {1, 1, 1}},
                       ShapeCase{"cone", {1, 2, 1}, {1, 1, 1}},
                       ShapeCase{"torus", {2, 0.4f, 2}, {2, 0.4f, 2}}),
-                       ::testing::Values(MeshShapes::Detail::Full, MeshShapes::Detail::Low)),
+                       ::testing::Values(MeshShapes::Detail::Full, MeshShapes::Detail::Low,
+                                         MeshShapes::Detail::Tiny)),
     [](const auto& info) {
-        const bool low = std::get<1>(info.param) == MeshShapes::Detail::Low;
-        return std::string(std::get<0>(info.param).name) + (low ? "Low" : "Full") + std::to_string(info.index);
+        return std::string(std::get<0>(info.param).name) + DetailName(std::get<1>(info.param)) +
+               std::to_string(info.index);
     });
 
-TEST(GlRenderMeshShapes, LowDetailHasFewerTrianglesForRoundShapesOnly) {
+TEST(GlRenderMeshShapes, LowerDetailsHaveFewerTrianglesForRoundShapesOnly) {
     for (const Shape shape : {Shape::RoundedBox, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Cone,
                               Shape::Torus}) {
         EXPECT_TRUE(MeshShapes::HasDetailLevels(shape));
         const size_t full = MeshShapes::Build(shape, {1, 2, 1}, MeshShapes::Detail::Full).indices.size();
         const size_t low = MeshShapes::Build(shape, {1, 2, 1}, MeshShapes::Detail::Low).indices.size();
+        const size_t tiny = MeshShapes::Build(shape, {1, 2, 1}, MeshShapes::Detail::Tiny).indices.size();
         EXPECT_LT(low, full) << static_cast<int>(shape);
+        EXPECT_LE(tiny, low) << static_cast<int>(shape);
+        EXPECT_LT(tiny, full) << static_cast<int>(shape);
     }
     EXPECT_FALSE(MeshShapes::HasDetailLevels(Shape::Box));
     EXPECT_FALSE(MeshShapes::HasDetailLevels(Shape::Plane));

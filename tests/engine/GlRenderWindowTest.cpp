@@ -208,4 +208,34 @@ TEST_F(GlRenderWindowTest, RenderTexturesShowThroughRawImagesAndMasksHideLayers)
     EXPECT_NEAR(right.b, 77, 3);
 }
 
+TEST_F(GlRenderWindowTest, LabelledRowsShareTwoDrawsAndAnImageOverALabelStaysOnTop) {
+    Node* canvas = scene.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    const Color rowColour{0.1f, 0.2f, 0.6f, 1.0f};
+    for (int row = 0; row < 20; ++row) {
+        const glm::vec2 at(0.0f, 100.0f + 120.0f * static_cast<float>(row));
+        AddRect(canvas, at, {900, 100})->AddComponent<Image>()->color = rowColour;
+        auto* label = AddRect(canvas, at, {900, 100})->AddComponent<Text>();
+        label->text = "Row " + std::to_string(row);
+        label->fontSize = 60;
+    }
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 2) << "the plain rows, then every label from the text atlas";
+    {
+        const Picture picture(shot);
+        ASSERT_TRUE(picture.Loaded());
+        const Rgb row{26, 51, 153};
+        // The lowest row spans reference pixels 100..200 of 2688 from the bottom.
+        EXPECT_GT(picture.CountDifferent(0.1f, 0.93f, 0.6f, 0.96f, row), 50) << "the label's white letters";
+        EXPECT_NEAR(picture.At(0.68f, 0.945f).b, 153, 4) << "the row beside its label";
+    }
+
+    AddRect(canvas, {0, 100}, {900, 100})->AddComponent<Image>()->color = {0.9f, 0.1f, 0.1f, 1.0f};
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 3) << "the cover over a label needs a draw after the labels";
+    const Picture covered(shot);
+    ASSERT_TRUE(covered.Loaded());
+    EXPECT_EQ(covered.CountDifferent(0.05f, 0.935f, 0.65f, 0.955f, {230, 26, 26}), 0) << "nothing shows through";
+}
+
 }

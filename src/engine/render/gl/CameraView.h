@@ -15,6 +15,8 @@ struct CameraView {
     float pixelsPerUnit = 1.0f;  // on the target, for a length one unit in front of the camera
 
     bool SeesLayer(int layer) const { return layer >= 0 && layer < 32 && (cullingMask & (1 << layer)) != 0; }
+    // False when the sphere lies wholly outside the view (beyond one side of the clip volume).
+    bool MaySee(const glm::vec3& center, float radius) const;
 };
 
 }

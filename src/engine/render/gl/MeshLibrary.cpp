@@ -1,8 +1,10 @@
 #include "engine/render/gl/MeshLibrary.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include <epoxy/gl.h>
+#include <glm/geometric.hpp>
 
 namespace engine {
 
@@ -28,6 +30,7 @@ GpuMesh Upload(const MeshData& data) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     mesh.indexCount = static_cast<int>(data.indices.size());
+    for (const MeshVertex& vertex : data.vertices) mesh.radius = std::max(mesh.radius, glm::length(vertex.position));
     return mesh;
 }
 }

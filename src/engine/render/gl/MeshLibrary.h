@@ -14,6 +14,7 @@ struct GpuMesh {
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     int indexCount = 0;
+    float radius = 0.0f;  // of the smallest sphere about the origin holding every vertex
 };
 
 // Uploads each built-in shape once per detail: unit shapes once per shape, the others once per size.

@@ -101,15 +101,20 @@ glm::mat3 NormalMatrix(const glm::mat3& m) {
     return glm::determinant(m) < 0.0f ? -cofactor : cofactor;
 }
 
-// Round shapes smaller than this on screen are drawn with fewer triangles.
-constexpr float kLowDetailPixels = 24.0f;
+float LargestScale(const glm::mat4& m) {
+    return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
+// Round shapes smaller than these on screen (in pixels across) are drawn with fewer triangles:
+// the outline then strays from the true curve by well under a pixel, and the lighting is per pixel.
+constexpr float kLowDetailPixels = 40.0f;
+constexpr float kTinyDetailPixels = 12.0f;
 
 MeshShapes::Detail DetailFor(const glm::mat4& sized, float depth, const CameraView& camera) {
     if (depth <= 0.0f) return MeshShapes::Detail::Full;
-    const float extent = std::max({glm::length(glm::vec3(sized[0])), glm::length(glm::vec3(sized[1])),
-                                   glm::length(glm::vec3(sized[2]))});
-    return extent * camera.pixelsPerUnit / depth < kLowDetailPixels ? MeshShapes::Detail::Low
-                                                                    : MeshShapes::Detail::Full;
+    const float pixels = LargestScale(sized) * camera.pixelsPerUnit / depth;
+    if (pixels < kTinyDetailPixels) return MeshShapes::Detail::Tiny;
+    return pixels < kLowDetailPixels ? MeshShapes::Detail::Low : MeshShapes::Detail::Full;
 }
 }
 
@@ -174,6 +179,7 @@ void MeshPass::Collect(const RenderList& list, const CameraView& camera) {
         const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
         const float depth = glm::dot(glm::vec3(model[3]) - camera.position, camera.forward);
         const GpuMesh& mesh = meshes_.Get(*shape, renderer.size, DetailFor(sized, depth, camera));
+        if (!camera.MaySee(glm::vec3(model[3]), mesh.radius * LargestScale(model))) continue;
         for (const Material& material : renderer.Materials()) {
             if (material.color.a < kHiddenAlpha) continue;
             const bool transparent = material.transparent || material.color.a < 1.0f;

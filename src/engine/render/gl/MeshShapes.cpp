@@ -20,6 +20,7 @@ struct Tessellation {
 
 constexpr Tessellation kFull{20, 12, 5, 12, 2};
 constexpr Tessellation kLow{12, 6, 2, 8, 1};
+constexpr Tessellation kTiny{8, 4, 1, 4, 1};
 constexpr float kCornerRadius = 0.2f;  // of the box's smallest extent
 
 class Builder {
@@ -270,7 +271,7 @@ bool MeshShapes::ScalesFromUnit(Shape shape) {
 }
 
 MeshData MeshShapes::Build(Shape shape, const glm::vec3& size, Detail detail) {
-    const Tessellation& t = detail == Detail::Low ? kLow : kFull;
+    const Tessellation& t = detail == Detail::Full ? kFull : detail == Detail::Low ? kLow : kTiny;
     switch (shape) {
         case Shape::Box: return Box(glm::vec3(1.0f));
         case Shape::RoundedBox: return RoundedBox(size, t);

@@ -27,8 +27,8 @@ struct MeshData {
 class MeshShapes {
 public:
     enum class Shape { Box, RoundedBox, Sphere, Capsule, Cylinder, Cone, Plane, Torus };
-    // Low detail is for shapes that cover only a few pixels on screen.
-    enum class Detail { Full, Low };
+    // Lower details are for shapes that cover fewer pixels on screen.
+    enum class Detail { Full, Low, Tiny };
 
     static std::optional<Shape> Parse(const std::string& name);
     static bool ScalesFromUnit(Shape shape);

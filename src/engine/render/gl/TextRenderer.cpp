@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <epoxy/gl.h>
 
 #include "engine/content/ContentStore.h"
 #include "engine/core/Log.h"
@@ -16,10 +18,44 @@ namespace {
 constexpr float kSizeStepsPerOctave = 24.0f;
 constexpr int kMaxRenderedSize = 400;
 constexpr long kKeepUnusedFrames = 180;
+constexpr int kPadding = 1;  // clear texels around each line, so filtering never reads a neighbour
+
+// The surface's alpha with a clear border, last row first.
+std::vector<unsigned char> PaddedCoverage(SDL_Surface* surface) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return {};
+    const int width = rgba->w + 2 * kPadding;
+    const int height = rgba->h + 2 * kPadding;
+    std::vector<unsigned char> coverage(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* source = static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        unsigned char* target = coverage.data() + static_cast<size_t>(height - 1 - kPadding - y) * width + kPadding;
+        for (int x = 0; x < rgba->w; ++x) target[x] = source[x * 4 + 3];
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return coverage;
+}
+
+// A coverage-only page that samples as premultiplied white.
+Texture NewPage(int width, int height) {
+    Texture texture{0, width, height};
+    glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    return texture;
+}
 }
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, entry] : lines_) TextureCache::Release(entry.line.texture);
+    for (Page& page : pages_) TextureCache::Release(page.texture);
     if (TTF_WasInit())
         for (auto& [key, font] : fonts_)
             if (font) TTF_CloseFont(font);
@@ -48,6 +84,23 @@ TTF_Font* TextRenderer::Font(bool bold, int size) {
     return font;
 }
 
+TextRenderer::Page* TextRenderer::PageFor(int width, int height, glm::ivec2& corner) {
+    for (Page& page : pages_)
+        if (const auto placed = page.packer.Place(width, height)) {
+            corner = *placed;
+            return &page;
+        }
+    const bool oversized = width > kPageSize || height > kPageSize;
+    const int pageWidth = oversized ? width : kPageSize, pageHeight = oversized ? height : kPageSize;
+    Page& page = pages_.emplace_back(Page{NewPage(pageWidth, pageHeight), ShelfPacker(pageWidth, pageHeight)});
+    if (!page.texture.id) {
+        pages_.pop_back();
+        return nullptr;
+    }
+    corner = *page.packer.Place(width, height);
+    return &page;
+}
+
 const TextRenderer::Line* TextRenderer::Get(const std::string& utf8, float pixelSize, bool bold) {
     const int size = RenderedSize(pixelSize);
     if (utf8.empty() || size == 0) return nullptr;
@@ -57,20 +110,47 @@ const TextRenderer::Line* TextRenderer::Get(const std::string& utf8, float pixel
         TTF_Font* font = Font(bold, size);
         SDL_Surface* surface = font ? TTF_RenderUTF8_Blended(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}) : nullptr;
         if (!surface) return nullptr;
-        Entry entry{{TextureCache::Upload(surface, false), size}, frame_};
+        const int width = surface->w, height = surface->h;
+        const std::vector<unsigned char> coverage = PaddedCoverage(surface);
         SDL_FreeSurface(surface);
-        found = lines_.emplace(key, entry).first;
+        const int blockWidth = width + 2 * kPadding, blockHeight = height + 2 * kPadding;
+        glm::ivec2 corner(0);
+        Page* page = coverage.empty() ? nullptr : PageFor(blockWidth, blockHeight, corner);
+        if (!page) return nullptr;
+        glBindTexture(GL_TEXTURE_2D, page->texture.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, blockWidth, blockHeight, GL_RED, GL_UNSIGNED_BYTE,
+                        coverage.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const glm::vec2 pageSize(static_cast<float>(page->texture.width), static_cast<float>(page->texture.height));
+        Line line;
+        line.texture = page->texture.id;
+        line.uvMin = glm::vec2(corner + kPadding) / pageSize;
+        line.uvMax = glm::vec2(corner + kPadding + glm::ivec2(width, height)) / pageSize;
+        line.width = width;
+        line.height = height;
+        line.renderedSize = size;
+        ++page->lines;
+        found = lines_.emplace(key, Entry{line, page, frame_}).first;
     }
     found->second.lastUsed = frame_;
-    return found->second.line.texture.id ? &found->second.line : nullptr;
+    return &found->second.line;
 }
 
 void TextRenderer::EndFrame() {
     ++frame_;
     for (auto it = lines_.begin(); it != lines_.end();) {
         if (frame_ - it->second.lastUsed > kKeepUnusedFrames) {
-            TextureCache::Release(it->second.line.texture);
+            --it->second.page->lines;
             it = lines_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = pages_.begin(); it != pages_.end();) {
+        if (it->lines == 0) {
+            TextureCache::Release(it->texture);
+            it = pages_.erase(it);
         } else {
             ++it;
         }

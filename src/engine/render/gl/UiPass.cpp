@@ -56,13 +56,14 @@ UiPass::UiPass(TextureCache& textures, TextRenderer& text, NineSliceTable& nineS
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    const auto stride = static_cast<GLsizei>(sizeof(GlVertex));
+    using Vertex = UiBatcher::Vertex;
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GlVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GlVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GlVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
 }
 
@@ -73,17 +74,9 @@ UiPass::~UiPass() {
 
 int UiPass::Draw(const std::vector<UiDrawItem>& items, const glm::vec2& targetSize,
                  const RenderTextures& renderTextures) {
-    drawCalls_ = 0;
     if (items.empty() || !shader_.Valid()) return 0;
     targetSize_ = glm::max(targetSize, glm::vec2(1.0f));
-    shader_.Use();
-    shader_.Set("uTexture", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glBindVertexArray(vertexArray_);
+    batcher_.Clear();
     for (const UiDrawItem& item : items) {
         if (item.color.a <= 0.0f) continue;
         switch (item.kind) {
@@ -92,10 +85,31 @@ int UiPass::Draw(const std::vector<UiDrawItem>& items, const glm::vec2& targetSi
             case UiDrawItem::Kind::Text: AddText(item); break;
         }
     }
-    Flush();
+    return Submit();
+}
+
+int UiPass::Submit() {
+    const std::vector<UiBatcher::Draw>& draws = batcher_.Finish();
+    if (draws.empty()) return 0;
+    shader_.Use();
+    shader_.Set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vertexArray_);
+    const std::vector<UiBatcher::Vertex>& vertices = batcher_.Vertices();
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiBatcher::Vertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    for (const UiBatcher::Draw& draw : draws) {
+        glBindTexture(GL_TEXTURE_2D, draw.texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(draw.first), static_cast<GLsizei>(draw.count));
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
-    return drawCalls_;
+    return static_cast<int>(draws.size());
 }
 
 void UiPass::AddImage(const UiDrawItem& item) {
@@ -151,21 +165,18 @@ void UiPass::AddText(const UiDrawItem& item) {
         const TextRenderer::Line* line = text_.Get(item.lines[i], pixelSize, item.bold);
         if (!line) continue;
         const float toLocal = static_cast<float>(item.fontSize) / static_cast<float>(line->renderedSize);
-        const glm::vec2 extent(static_cast<float>(line->texture.width) * toLocal,
-                               static_cast<float>(line->texture.height) * toLocal);
+        const glm::vec2 extent(static_cast<float>(line->width) * toLocal, static_cast<float>(line->height) * toLocal);
         const float centreY = top - item.lineHeight * (static_cast<float>(i) + 0.5f);
         const float left = column == 0 ? 0.0f : column == 1 ? 0.5f * (size.x - extent.x) : size.x - extent.x;
         scratch_.clear();
         UiGeometry::Quad({left, centreY - 0.5f * extent.y}, {left + extent.x, centreY + 0.5f * extent.y},
-                         glm::vec2(0.0f), glm::vec2(1.0f), scratch_);
-        Emit(item, scratch_, line->texture.id, true);
+                         line->uvMin, line->uvMax, scratch_);
+        Emit(item, scratch_, line->texture, true);
     }
 }
 
 void UiPass::Emit(const UiDrawItem& item, const std::vector<UiVertex>& triangles, unsigned texture, bool snap) {
     if (triangles.empty()) return;
-    if (texture != batchTexture_) Flush();
-    batchTexture_ = texture;
     glm::vec2 origin, axisX, axisY;
     ItemAxes(item, origin, axisX, axisY);
     glm::vec2 shift(0.0f);
@@ -174,23 +185,14 @@ void UiPass::Emit(const UiDrawItem& item, const std::vector<UiVertex>& triangles
         shift = glm::round(first) - first;
     }
     const glm::vec4 color = Premultiplied(item.color);
+    mapped_.clear();
     for (const UiVertex& v : triangles) {
         const glm::vec2 screen = origin + axisX * v.position.x + axisY * v.position.y + shift;
-        vertices_.push_back({{screen.x / targetSize_.x * 2.0f - 1.0f, 1.0f - screen.y / targetSize_.y * 2.0f},
-                             v.uv,
-                             color});
+        mapped_.push_back({{screen.x / targetSize_.x * 2.0f - 1.0f, 1.0f - screen.y / targetSize_.y * 2.0f},
+                           v.uv,
+                           color});
     }
-}
-
-void UiPass::Flush() {
-    if (vertices_.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GlVertex)), vertices_.data(),
-                 GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    ++drawCalls_;
-    vertices_.clear();
+    batcher_.Add(texture, mapped_);
 }
 
 }

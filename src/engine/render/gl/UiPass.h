@@ -6,9 +6,9 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
 
 #include "engine/render/gl/Shader.h"
+#include "engine/render/gl/UiBatcher.h"
 #include "engine/render/gl/UiGeometry.h"
 
 namespace engine {
@@ -21,8 +21,8 @@ struct Texture;
 struct UiDrawItem;
 
 // Draws the interface's draw list over the frame: images (simple, sliced, filled), raw images
-// (pictures or render textures) and texts, tinted by their colour. Consecutive items that share a
-// texture go out in one draw call.
+// (pictures or render textures) and texts, tinted by their colour. Items that share a texture go
+// out in one draw call wherever the draw order allows (see UiBatcher).
 class UiPass {
 public:
     using RenderTextures = std::map<int, std::unique_ptr<RenderTarget>>;
@@ -36,18 +36,12 @@ public:
     int Draw(const std::vector<UiDrawItem>& items, const glm::vec2& targetSize, const RenderTextures& renderTextures);
 
 private:
-    struct GlVertex {
-        glm::vec2 position;  // normalised device coordinates
-        glm::vec2 uv;
-        glm::vec4 color;     // premultiplied
-    };
-
     void AddImage(const UiDrawItem& item);
     void AddRawImage(const UiDrawItem& item, const RenderTextures& renderTextures);
     void AddText(const UiDrawItem& item);
     // Maps triangles in the item's own space to the frame; snapping moves them onto whole pixels.
     void Emit(const UiDrawItem& item, const std::vector<UiVertex>& triangles, unsigned texture, bool snap = false);
-    void Flush();
+    int Submit();
 
     TextureCache& textures_;
     TextRenderer& text_;
@@ -56,11 +50,10 @@ private:
     unsigned vertexArray_ = 0;
     unsigned vertexBuffer_ = 0;
     glm::vec2 targetSize_{1.0f};
-    unsigned batchTexture_ = 0;
-    std::vector<GlVertex> vertices_;
+    UiBatcher batcher_;
+    std::vector<UiBatcher::Vertex> mapped_;
     std::vector<UiVertex> scratch_;
     std::set<std::string> unslicedSprites_;
-    int drawCalls_ = 0;
 };
 
 }

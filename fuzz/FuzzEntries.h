@@ -58,6 +58,8 @@ inline void Setup(const std::string& assets) {
     std::filesystem::remove_all(env.dir);
     std::filesystem::create_directories(env.dir);
     engine::Log::SetEcho(false);
+    // Set here, before the exit handler that restores it is registered, so that the root outlives it.
+    engine::ContentStore::SetRoot(env.dir.string());
     if (!engine::PrefsStore::Current().Open((env.dir / "prefs.sqlite").string())) Fail("cannot open the store");
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/gl/TextureCache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -31,6 +32,26 @@ std::vector<unsigned char> PremultipliedRows(SDL_Surface* rgba) {
     return pixels;
 }
 
+// The next smaller mipmap level of RGBA pixels: each pixel is the mean of a 2 x 2 block (the last
+// row or column of an odd size counts twice). Premultiplied colours average correctly.
+std::vector<unsigned char> HalfSize(const std::vector<unsigned char>& pixels, int width, int height) {
+    const int w = std::max(1, width / 2), h = std::max(1, height / 2);
+    std::vector<unsigned char> half(static_cast<size_t>(w) * h * 4);
+    const auto at = [&](int x, int y, int c) {
+        return pixels[(static_cast<size_t>(std::min(y, height - 1)) * width + std::min(x, width - 1)) * 4 + c];
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                                     at(2 * x + 1, 2 * y + 1, c);
+                half[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<unsigned char>((sum + 2) / 4);
+            }
+    return half;
+}
+
+// Mipmaps are made here rather than by glGenerateMipmap: a software renderer compiles a shader
+// for that at the first picture, which cost a fifth of a second at start-up.
 Texture UploadPixels(const unsigned char* pixels, int width, int height, bool mipmaps) {
     Texture texture{0, width, height};
     glGenTextures(1, &texture.id);
@@ -41,7 +62,16 @@ Texture UploadPixels(const unsigned char* pixels, int width, int height, bool mi
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    if (!mipmaps) return texture;
+    std::vector<unsigned char> level(pixels, pixels + static_cast<size_t>(width) * height * 4);
+    int levelCount = 1;
+    for (int w = width, h = height; w > 1 || h > 1; ++levelCount) {
+        level = HalfSize(level, w, h);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, levelCount, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, level.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levelCount - 1);
     return texture;
 }
 }

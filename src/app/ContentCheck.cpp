@@ -133,25 +133,13 @@ std::string NodeName(const json& node, int depth = 0) {
 }
 
 // Which fields of a component type name content and which refer to nodes or components.
-class FieldKinds : public engine::FieldVisitor {
+class FieldKinds : public engine::PartialFieldVisitor {
 public:
     std::map<std::string, std::vector<std::string>> assets;  // field -> default content paths
     std::set<std::string> references;
 
-    using FieldVisitor::Field;
-    void Field(const char*, int&) override {}
-    void Field(const char*, float&) override {}
-    void Field(const char*, bool&) override {}
-    void Field(const char*, std::string&) override {}
-    void Field(const char*, glm::vec2&) override {}
-    void Field(const char*, glm::vec3&) override {}
-    void Field(const char*, engine::Color&) override {}
+    using PartialFieldVisitor::Field;
     void Field(const char* name, engine::Asset& value) override { assets[name] = {value.path}; }
-    void Field(const char*, std::vector<int>&) override {}
-    void Field(const char*, std::vector<float>&) override {}
-    void Field(const char*, std::vector<bool>&) override {}
-    void Field(const char*, std::vector<std::string>&) override {}
-    void Field(const char*, std::vector<engine::Color>&) override {}
     void Field(const char* name, std::vector<engine::Asset>& values) override {
         std::vector<std::string>& paths = assets[name];
         for (const engine::Asset& a : values) paths.push_back(a.path);

@@ -12,24 +12,9 @@ using namespace engine;
 namespace {
 
 // Finds the object a named reference field points at.
-class ReferenceFinder : public FieldVisitor {
+class ReferenceFinder : public PartialFieldVisitor {
 public:
     explicit ReferenceFinder(std::string name) : name_(std::move(name)) {}
-    using FieldVisitor::Field;
-    void Field(const char*, int&) override {}
-    void Field(const char*, float&) override {}
-    void Field(const char*, bool&) override {}
-    void Field(const char*, std::string&) override {}
-    void Field(const char*, glm::vec2&) override {}
-    void Field(const char*, glm::vec3&) override {}
-    void Field(const char*, Color&) override {}
-    void Field(const char*, Asset&) override {}
-    void Field(const char*, std::vector<int>&) override {}
-    void Field(const char*, std::vector<float>&) override {}
-    void Field(const char*, std::vector<bool>&) override {}
-    void Field(const char*, std::vector<std::string>&) override {}
-    void Field(const char*, std::vector<Color>&) override {}
-    void Field(const char*, std::vector<Asset>&) override {}
     bool found = false;
     ObjectId id;
 
@@ -39,7 +24,6 @@ protected:
         found = true;
         id = ref;
     }
-    void References(const char*, std::vector<ObjectId>&, const RefType&) override {}
 
 private:
     std::string name_;

@@ -81,4 +81,28 @@ private:
     }
 };
 
+// A visitor that passes over every field it does not override: for walks that look at a few kinds.
+class PartialFieldVisitor : public FieldVisitor {
+public:
+    using FieldVisitor::Field;
+    void Field(const char*, int&) override {}
+    void Field(const char*, float&) override {}
+    void Field(const char*, bool&) override {}
+    void Field(const char*, std::string&) override {}
+    void Field(const char*, glm::vec2&) override {}
+    void Field(const char*, glm::vec3&) override {}
+    void Field(const char*, Color&) override {}
+    void Field(const char*, Asset&) override {}
+    void Field(const char*, std::vector<int>&) override {}
+    void Field(const char*, std::vector<float>&) override {}
+    void Field(const char*, std::vector<bool>&) override {}
+    void Field(const char*, std::vector<std::string>&) override {}
+    void Field(const char*, std::vector<Color>&) override {}
+    void Field(const char*, std::vector<Asset>&) override {}
+
+protected:
+    void Reference(const char*, ObjectId&, const RefType&) override {}
+    void References(const char*, std::vector<ObjectId>&, const RefType&) override {}
+};
+
 }

@@ -3,7 +3,8 @@
 
 Each source is {"FR": {key: text}, "ES": {...}, ...}; an "EN" section is optional. The English
 table gets every key of every source, as its own text unless a source gives an English text,
-so that a lookup in English never misses.
+so that a lookup in English never misses. Only the languages in SHIPPED get a table: a language
+whose translation is still in progress stays in the sources until it is complete.
 """
 import json
 import pathlib
@@ -12,6 +13,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCES = ROOT / "tools" / "i18n"
 OUT = ROOT / "assets" / "I18n"
+SHIPPED = ("EN", "FR", "ES", "DE")
 
 
 def main():
@@ -35,8 +37,11 @@ def main():
     OUT.mkdir(parents=True, exist_ok=True)
     for lang in sorted(tables):
         table = dict(sorted(tables[lang].items()))
-        (OUT / f"{lang}.json").write_text(json.dumps(table, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
         missing = len(keys) - len(table)
+        if lang not in SHIPPED:
+            print(f"{lang}: not shipped yet, {len(table)} keys, {missing} missing")
+            continue
+        (OUT / f"{lang}.json").write_text(json.dumps(table, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
         print(f"{lang}: {len(table)} keys, {missing} missing")
     return 0
 

@@ -21,6 +21,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -236,6 +237,44 @@ TEST_F(GlRenderWindowTest, LabelledRowsShareTwoDrawsAndAnImageOverALabelStaysOnT
     const Picture covered(shot);
     ASSERT_TRUE(covered.Loaded());
     EXPECT_EQ(covered.CountDifferent(0.05f, 0.935f, 0.65f, 0.955f, {230, 26, 26}), 0) << "nothing shows through";
+}
+
+// A masked window over a mesh: the list's rows show only inside the window, the whole list in one
+// draw, and the interface stays over the 3D scene in front of the camera.
+TEST_F(GlRenderWindowTest, MaskedRowsShowOnlyInsideTheirWindowOverTheScene) {
+    AddCamera({0.1f, 0.1f, 0.3f, 1.0f});
+    AddMesh("box", {0, 0, 0}, {0.9f, 0.9f, 0.9f, 1.0f})->size = glm::vec3(4.0f);  // fills the middle
+    Node* canvas = scene.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    Node* list = AddRect(canvas, {224, 944}, {800, 800});  // the middle of the screen
+    list->AddComponent<RectMask>();
+    for (int row = 0; row < 10; ++row)  // 200 high each, from 400 below the window to 400 above it
+        AddRect(list, {-200.0f, -400.0f + 200.0f * static_cast<float>(row)}, {1200, 200})
+            ->AddComponent<Image>()->color = row % 2 ? Color{0.9f, 0.1f, 0.1f, 1.0f} : Color{0.1f, 0.8f, 0.1f, 1.0f};
+
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 2) << "the box, then every row in one draw";
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded());
+    // Screen fractions: the window spans x 224..1024 of 1248 and y 944..1744 of 2688 from the top.
+    const float left = 224.0f / 1248.0f, right = 1024.0f / 1248.0f;
+    const float top = 944.0f / 2688.0f, bottom = 1744.0f / 2688.0f;
+    struct Probe {
+        float x, y;
+        bool row;
+    };
+    const Probe probes[] = {
+        {0.5f, 0.5f, true},          {left + 0.01f, top + 0.01f, true},       {right - 0.01f, bottom - 0.01f, true},
+        {left - 0.03f, 0.5f, false}, {right + 0.03f, 0.5f, false},            {0.5f, top - 0.03f, false},
+        {0.5f, bottom + 0.03f, false},
+    };
+    for (const Probe& probe : probes) {
+        const Rgb p = picture.At(probe.x, probe.y);
+        const bool isRow = std::abs(p.r - p.g) > 120 && p.b < 60;
+        EXPECT_EQ(isRow, probe.row) << probe.x << "," << probe.y << ": " << p.r << " " << p.g << " " << p.b;
+    }
+    const Rgb boxBeside = picture.At(0.5f, top - 0.03f);
+    EXPECT_GT(boxBeside.r + boxBeside.g + boxBeside.b, 300) << "the box shows where the rows are cut";
 }
 
 }

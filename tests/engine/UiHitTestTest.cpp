@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
@@ -314,6 +315,56 @@ TEST_F(UiHitTestTest, KeyNamesMapToActions) {
         {"", std::nullopt},
     };
     for (const auto& [name, key] : cases) EXPECT_EQ(Input::KeyFromName(name), key) << name;
+}
+
+// A list of rows scrolled inside a masked window, with a nested mask narrower than the window.
+TEST_F(UiHitTestTest, MasksClipDrawingAndPressesToTheirRectangle) {
+    Node* canvas = MakeCanvas("Canvas", 0);
+    Node* window = MakeRect(canvas, "Window", {100, 100}, {400, 200});
+    window->AddComponent<RectMask>();
+    for (int row = 0; row < 5; ++row)  // rows 100 high from y = 0 (window-local): rows 1 and 2 show
+        MakeButton(window, "Row" + std::to_string(row), {0, row * 100.0f - 100.0f}, {400, 100});
+    Node* inner = MakeRect(window, "Inner", {300, 0}, {200, 200});  // reaches past the window's right side
+    inner->AddComponent<RectMask>();
+    MakeButton(inner, "Deep", {-100, 0}, {400, 200});
+    MakeButton(canvas, "Outside", {600, 100}, {100, 100});
+
+    struct Case {
+        glm::vec2 point;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{150, 150}, "Row1"}, {{150, 250}, "Row2"},
+        {{150, 50}, ""},                          // Row0 lies below the window
+        {{150, 350}, ""},                         // Row3 above it
+        {{450, 150}, "Deep"},                     // inside both masks
+        {{350, 150}, "Row1"},                     // Deep's rectangle, left of the inner mask
+        {{550, 150}, ""},                         // inner mask's rectangle, right of the window
+        {{650, 150}, "Outside"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(PressAt(k.point), k.expected) << k.point.x << "," << k.point.y;
+
+    // Drawn: the rows that show (clipped to the window) and Deep (clipped to both); nothing of the
+    // rows outside. Clip rectangles are in screen pixels, y down.
+    std::vector<std::string> drawn;
+    for (const UiDrawItem& item : UiSystem::CollectDrawList(scene)) {
+        const std::string name = item.graphic->GetNode()->Name();
+        drawn.push_back(name);
+        if (name == "Outside") {
+            EXPECT_FALSE(item.clip);
+            continue;
+        }
+        ASSERT_TRUE(item.clip) << name;
+        const glm::vec2 min = name == "Deep" ? glm::vec2(400, 2688 - 300) : glm::vec2(100, 2688 - 300);
+        EXPECT_EQ(item.clip->min, min) << name;
+        EXPECT_EQ(item.clip->max, glm::vec2(500, 2688 - 100)) << name;
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Row1", "Row2", "Deep", "Outside"}));
+
+    window->GetComponent<RectMask>()->SetEnabled(false);
+    EXPECT_EQ(PressAt({150, 50}), "Row0");
+    EXPECT_EQ(PressAt({550, 150}), "Deep");
+    EXPECT_EQ(PressAt({650, 150}), "Outside");  // the inner mask still holds
 }
 
 }

@@ -9,23 +9,52 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectGeometry.h"
 #include "engine/ui/TextLayout.h"
 
 namespace engine {
 
-namespace {
-using NodeVisitor = std::function<void(Node&, const RectGeometry&)>;
-
-void WalkNode(Node& node, const RectGeometry& geometry, const NodeVisitor& visit) {
-    visit(node, geometry);
-    for (const auto& child : node.Children())
-        if (child->ActiveSelf()) WalkNode(*child, RectGeometry::OfChild(geometry, *child), visit);
+UiClipRect UiClipRect::Intersect(const UiClipRect& other) const {
+    return {glm::max(min, other.min), glm::min(max, other.max)};
 }
 
-// Every active node of the canvas in draw order, with its rectangle.
+namespace {
+using Clip = std::optional<UiClipRect>;
+// A node, its rectangle and the masks' rectangle it is clipped to (canvas pixels).
+using NodeVisitor = std::function<void(Node&, const RectGeometry&, const Clip&)>;
+
+UiClipRect BoundsOf(const RectGeometry& geometry) {
+    UiClipRect bounds;
+    glm::vec2 size;
+    geometry.Bounds(bounds.min, size);
+    bounds.max = bounds.min + size;
+    return bounds;
+}
+
+void WalkNode(Node& node, const RectGeometry& geometry, Clip clip, const NodeVisitor& visit) {
+    if (const auto* mask = node.GetComponent<RectMask>(); mask && mask->Enabled()) {
+        const UiClipRect own = BoundsOf(geometry);
+        clip = clip ? clip->Intersect(own) : own;
+    }
+    visit(node, geometry, clip);
+    for (const auto& child : node.Children())
+        if (child->ActiveSelf()) WalkNode(*child, RectGeometry::OfChild(geometry, *child), clip, visit);
+}
+
+// Every active node of the canvas in draw order, with its rectangle and clip.
 void WalkCanvas(const Canvas& canvas, const NodeVisitor& visit) {
-    WalkNode(*canvas.GetNode(), RectGeometry::OfCanvas(canvas), visit);
+    WalkNode(*canvas.GetNode(), RectGeometry::OfCanvas(canvas), std::nullopt, visit);
+}
+
+// Whether any of the rectangle shows through the clip.
+bool ShowsThrough(const RectGeometry& geometry, const Clip& clip) {
+    return !clip || !BoundsOf(geometry).Intersect(*clip).Empty();
+}
+
+UiClipRect ScreenClip(const Canvas& canvas, const UiClipRect& clip) {
+    const glm::vec2 a = canvas.CanvasToScreen(clip.min), b = canvas.CanvasToScreen(clip.max);
+    return {glm::min(a, b), glm::max(a, b)};
 }
 
 // Parents first, so a group sizes its children before they lay out their own.
@@ -58,10 +87,11 @@ Color Tinted(const Color& color, const Node& node) {
     return {color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
 }
 
-UiDrawItem DrawItemOf(const Graphic& graphic, const Canvas& canvas, const RectGeometry& geometry) {
+UiDrawItem DrawItemOf(const Graphic& graphic, const Canvas& canvas, const RectGeometry& geometry, const Clip& clip) {
     UiDrawItem item;
     item.graphic = &graphic;
     item.canvas = &canvas;
+    if (clip) item.clip = ScreenClip(canvas, *clip);
     geometry.Bounds(item.canvasOrigin, item.canvasSize);
     const auto corners = geometry.Corners();
     for (size_t i = 0; i < corners.size(); ++i) item.screenCorners[i] = canvas.CanvasToScreen(corners[i]);
@@ -111,9 +141,10 @@ std::vector<UiDrawItem> UiSystem::CollectDrawList(const Scene& scene) {
     LayoutPass(scene);
     std::vector<UiDrawItem> items;
     for (const Canvas* canvas : CanvasesInDrawOrder(scene)) {
-        WalkCanvas(*canvas, [&](Node& node, const RectGeometry& geometry) {
+        WalkCanvas(*canvas, [&](Node& node, const RectGeometry& geometry, const Clip& clip) {
+            if (!ShowsThrough(geometry, clip)) return;
             for (const Graphic* graphic : node.GetComponents<Graphic>())
-                if (graphic->Enabled()) items.push_back(DrawItemOf(*graphic, *canvas, geometry));
+                if (graphic->Enabled()) items.push_back(DrawItemOf(*graphic, *canvas, geometry, clip));
         });
     }
     return items;
@@ -124,8 +155,8 @@ Button* UiSystem::ButtonAt(const Scene& scene, const glm::vec2& screenPoint) {
     for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
         const glm::vec2 point = (*canvas)->ScreenToCanvas(screenPoint);
         Node* top = nullptr;
-        WalkCanvas(**canvas, [&](Node& node, const RectGeometry& geometry) {
-            if (IsRaycastTarget(node) && geometry.Contains(point)) top = &node;
+        WalkCanvas(**canvas, [&](Node& node, const RectGeometry& geometry, const Clip& clip) {
+            if (IsRaycastTarget(node) && geometry.Contains(point) && (!clip || clip->Contains(point))) top = &node;
         });
         if (top) return HandlerOf(*top, *(*canvas)->GetNode());
     }

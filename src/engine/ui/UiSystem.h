@@ -18,6 +18,18 @@ class Graphic;
 class Node;
 class Scene;
 
+// An axis-aligned rectangle; what a mask lets through.
+struct UiClipRect {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+
+    bool Contains(const glm::vec2& point) const {
+        return point.x >= min.x && point.x <= max.x && point.y >= min.y && point.y <= max.y;
+    }
+    bool Empty() const { return max.x <= min.x || max.y <= min.y; }
+    UiClipRect Intersect(const UiClipRect& other) const;
+};
+
 // One graphic to draw, with everything the renderer needs. Pointers are valid for the frame.
 struct UiDrawItem {
     enum class Kind { Image, RawImage, Text };
@@ -32,6 +44,8 @@ struct UiDrawItem {
     glm::vec2 size{0.0f};        // the element's size in reference pixels
     float screenScale = 1.0f;    // screen pixels per reference pixel of this element
     Color color;                 // a non-interactable button's tint already applied
+    // Set under a mask: only the part inside this rectangle (screen pixels, y down) is drawn.
+    std::optional<UiClipRect> clip;
 
     // Image and RawImage
     std::string sprite;          // sprite or texture content path; empty for a plain rectangle
@@ -62,7 +76,7 @@ public:
     static std::vector<UiDrawItem> CollectDrawList(const Scene& scene);
 
     // The button a press at the screen point reaches: the top-most raycast target (a graphic that is
-    // one, or a button's rectangle) takes the press and hands it to the button on its node or the
+    // one, or a button's rectangle) whose masks let the point through takes the press and hands it to the button on its node or the
     // nearest above it. Null when nothing or a target without a button is hit. The button may be
     // non-interactable: it still swallows the press.
     static Button* ButtonAt(const Scene& scene, const glm::vec2& screenPoint);

@@ -10,6 +10,7 @@
 #include "engine/render/gl/RenderTarget.h"
 #include "engine/render/gl/TextRenderer.h"
 #include "engine/render/gl/TextureCache.h"
+#include "engine/render/gl/UiClipper.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -186,12 +187,14 @@ void UiPass::Emit(const UiDrawItem& item, const std::vector<UiVertex>& triangles
     }
     const glm::vec4 color = Premultiplied(item.color);
     mapped_.clear();
-    for (const UiVertex& v : triangles) {
-        const glm::vec2 screen = origin + axisX * v.position.x + axisY * v.position.y + shift;
-        mapped_.push_back({{screen.x / targetSize_.x * 2.0f - 1.0f, 1.0f - screen.y / targetSize_.y * 2.0f},
-                           v.uv,
-                           color});
+    for (const UiVertex& v : triangles)
+        mapped_.push_back({origin + axisX * v.position.x + axisY * v.position.y + shift, v.uv, color});
+    if (item.clip) {
+        UiClipper::Clip(mapped_, item.clip->min, item.clip->max, clipped_);
+        mapped_.swap(clipped_);
     }
+    for (UiBatcher::Vertex& v : mapped_)
+        v.position = {v.position.x / targetSize_.x * 2.0f - 1.0f, 1.0f - v.position.y / targetSize_.y * 2.0f};
     batcher_.Add(texture, mapped_);
 }
 

@@ -22,7 +22,8 @@ struct UiDrawItem;
 
 // Draws the interface's draw list over the frame: images (simple, sliced, filled), raw images
 // (pictures or render textures) and texts, tinted by their colour. Items that share a texture go
-// out in one draw call wherever the draw order allows (see UiBatcher).
+// out in one draw call wherever the draw order allows (see UiBatcher). Items under a mask are cut to
+// its rectangle.
 class UiPass {
 public:
     using RenderTextures = std::map<int, std::unique_ptr<RenderTarget>>;
@@ -51,7 +52,8 @@ private:
     unsigned vertexBuffer_ = 0;
     glm::vec2 targetSize_{1.0f};
     UiBatcher batcher_;
-    std::vector<UiBatcher::Vertex> mapped_;
+    std::vector<UiBatcher::Vertex> mapped_;  // screen pixels until mapped to the frame
+    std::vector<UiBatcher::Vertex> clipped_;
     std::vector<UiVertex> scratch_;
     std::set<std::string> unslicedSprites_;
 };

@@ -13,6 +13,12 @@ Static checks, on the scene with its placed templates expanded as the engine exp
     drawn outside the 1248 x 2688 canvas, no button under the advertising banner, no two buttons
     overlapping, and a press at the centre of each button reaches that button (the top-most
     raycast target wins, as in the engine);
+  - match phases (answering, power-up taken, answers in, reveal, roulette, in both modes): nothing
+    the player must read covers anything else shown at the same time, with the ranking strip at the
+    width it has then (closed while answering, open from the reveal on) and the message at full size;
+    the reference layout is letterboxed to every screen, so this holds at 540 x 1170 and 1080 x 2340;
+  - ranking strip: its column scrolls inside a masked window of at most ten bars, the bars' label
+    is at least 14 pixels tall on a 540-pixel-wide screen and the widest amount fits a closed bar;
   - text fit: every label, in every language, fits its rectangle at no less than its minimum size
     (sizes measured with the shipped fonts); the question, answer and name labels are tried with
     the longest texts they can receive.
@@ -444,6 +450,25 @@ def layout(canvas_node):
     return out
 
 
+def mask_rect(node, rects):
+    """The rectangle the RectMasks on and above the node let through, or None when there is none."""
+    clip = None
+    for n in chain(node):
+        if n.comp("RectMask") and n in rects:
+            r = rects[n][0]
+            clip = r if clip is None else Rect(max(clip.x0, r.x0), max(clip.y0, r.y0), min(clip.x1, r.x1),
+                                               min(clip.y1, r.y1))
+    return clip
+
+
+def shown_rect(node, rects):
+    """The part of the node's rectangle that is drawn (its masks cut the rest), or None when none is."""
+    r, clip = rects[node][0], mask_rect(node, rects)
+    if clip is not None:
+        r = Rect(max(r.x0, clip.x0), max(r.y0, clip.y0), min(r.x1, clip.x1), min(r.y1, clip.y1))
+    return r if r.x1 > r.x0 and r.y1 > r.y0 else None
+
+
 def is_graphic(c):
     return c["_type"] in ("Image", "Text", "RawImage")
 
@@ -504,6 +529,116 @@ MODAL_SCREENS = {"second chance": "Game/CanvasHud/MenuGame/rescue", "gifts": "Ga
                  "gifts, keys spent": "Game/CanvasPopups/UIKeys/uiBuyGift"}
 
 
+# What the in-match display shows together, and whether the ranking strip is open then. The top
+# bar (coins, keys, back) and the strip are on screen in every phase.
+HUD = "Game/CanvasHud/MenuGame/"
+MATCH_TOP = ["Game/CanvasTop/MenuMoney", "Game/CanvasTop/KeysBar", HUD + "bBack"]
+MATCH_PHASES = {
+    "answering": (["questionContent", "bonuses", "bAnswer1", "bAnswer2"], False),
+    "power-up taken": (["questionContent", "bonuses", "iTake", "bAnswer1", "bAnswer2"], False),
+    "answers in, This or That": (["uiGaugeBattle", "bAnswer1", "bAnswer2"], False),
+    "answers in, Quiz": (["questionContent", "bAnswer1", "bAnswer2"], False),
+    "reveal, This or That": (["uiGaugeBattle", "tMessage", "bAnswer1", "bAnswer2"], True),
+    "reveal, Quiz": (["questionContent", "goodAnswer", "tMessage", "bAnswer1", "bAnswer2"], True),
+    "roulette": (["deathButton", "goodAnswer", "tMessage", "bAnswer1", "bAnswer2"], True),
+}
+MIN_RUNG_TEXT_PX, NARROW_SCREEN = 14.0, 540.0
+MAX_RUNGS_SHOWN = 10
+
+
+def union(rs):
+    rs = [r for r in rs if r is not None]
+    if not rs:
+        return None
+    return Rect(min(r.x0 for r in rs), min(r.y0 for r in rs), max(r.x1 for r in rs), max(r.y1 for r in rs))
+
+
+def drawn_extent(node, rects):
+    """The node's rectangle and every graphic drawn below it, as one rectangle."""
+    parts = [shown_rect(node, rects)]
+    for n in node.walk():
+        if n is not node and all(m.active for m in chain(n)[:chain(n).index(node)]) and any(
+                is_graphic(c) for c in n.comps):
+            parts.append(shown_rect(n, rects))
+    return union(parts)
+
+
+def strip_parts(roots):
+    """The ranking strip's component, its masked window, its column and its bar template, or Nones."""
+    for r in roots:
+        for n in r.walk():
+            comp = n.comp("UIRanking")
+            if comp:
+                levels = resolve(roots, comp, "levels", comp.get("levels", "")) if comp.get("levels") else None
+                bar = resolve(roots, comp, "rank", comp.get("rank", "")) if comp.get("rank") else None
+                return comp, (levels.parent if levels else None), levels, bar
+    return None, None, None, None
+
+
+def check_strip(roots, fonts):
+    comp, window, levels, bar = strip_parts(roots)
+    if comp is None or levels is None or bar is None:
+        return
+    if window is None or not window.comp("RectMask") or not window.comp("RectTransform"):
+        problem(f"{levels.path()}: the ranking column must scroll inside a parent with a RectMask")
+        return
+    height = window.comp("RectTransform").get("sizeDelta", [100, 100])[1]
+    rung = bar.comp("RectTransform").get("sizeDelta", [100, 100])[1]
+    layout_group = next((c for c in levels.comps if c["_type"] == "VerticalLayoutGroup"), {})
+    if layout_group.get("childControlHeight"):
+        problem(f"{levels.path()}: the layout must leave the bars their own height")
+    pitch = rung + layout_group.get("spacing", 0)
+    shown = int((height + layout_group.get("spacing", 0)) / pitch + 0.01) if pitch > 0 else 0
+    if not 1 <= shown <= MAX_RUNGS_SHOWN:
+        problem(f"{window.path()}: the ranking window shows {shown} bars (1 to {MAX_RUNGS_SHOWN} expected)")
+    value = next((n for n in bar.walk() if n.comp("Text")), None)
+    if value is None:
+        return
+    label = value.comp("Text")
+    size = label.get("minSize", 16) if label.get("autoSize") else label.get("fontSize", 64)
+    pixels = min(size, label.get("fontSize", 64)) * NARROW_SCREEN / WIDTH
+    if pixels < MIN_RUNG_TEXT_PX - 1e-6:
+        problem(f"{value.path()}: ranking labels may be {pixels:.1f} px on a {NARROW_SCREEN:.0f}-pixel-wide "
+                f"screen (at least {MIN_RUNG_TEXT_PX:.0f})")
+    inset = value.comp("RectTransform").get("sizeDelta", [0, 0])
+    box = (comp.get("closeWidth", 70) + inset[0], rung + inset[1])
+    for amount in ("10,000", "10 000", "10.000"):
+        fitted, ok, _ = best_fit(amount, box, label, fonts[bool(label.get("bold"))])
+        if not ok or fitted < size:
+            problem(f"{value.path()}: {amount!r} does not fit a closed ranking bar ({box[0]:.0f} x {box[1]:.0f})")
+
+
+def check_match_phases(roots):
+    comp, window, levels, _ = strip_parts(roots)
+    # Where the bars show: the masked window, or the whole column when nothing masks it.
+    strip = window if window is not None and window.comp("RectMask") else levels
+    canvases = [n for r in roots for n in r.walk() if n.comp("Canvas")]
+    rects = {}
+    for canvas in canvases:
+        rects.update(layout(canvas))
+    for phase, (shown, strip_open) in MATCH_PHASES.items():
+        elements = {}
+        for path in MATCH_TOP + [HUD + name for name in shown]:
+            node = find_path(roots, path)
+            if node is None:
+                problem(f"[match, {phase}] no node {path}")
+                continue
+            extent = drawn_extent(node, rects)
+            if extent is not None:
+                elements[path] = extent
+        if comp is not None and strip is not None and strip in rects:
+            w = rects[strip][0]
+            width = max(comp.get("minWidth", 400), comp.get("maxWidth", 100)) if strip_open else comp.get(
+                "closeWidth", 70)
+            elements[strip.path() + (" (open)" if strip_open else " (closed)")] = Rect(w.x0, w.y0, w.x0 + width,
+                                                                                        w.y1)
+        names = list(elements)
+        for i, a in enumerate(names):
+            for b in names[i + 1:]:
+                if elements[a].overlaps(elements[b]):
+                    problem(f"[match, {phase}] {a} {elements[a]} and {b} {elements[b]} overlap")
+
+
 def find_path(roots, path):
     first, _, rest = path.partition("/")
     root = next((r for r in roots if r.name == first), None)
@@ -529,6 +664,8 @@ def check_layout(roots, fonts, languages):
         check_screen(screen, [c for c in canvases if c.active_in_hierarchy()], modal)
         for n, a in saved.items():
             n.active = a
+    check_match_phases(roots)
+    check_strip(roots, fonts)
     check_text_fit(roots, fonts, languages)
 
 
@@ -543,7 +680,9 @@ def check_screen(screen, canvases, modal):
     for _, n in order:
         if not any(is_graphic(c) for c in n.comps) and not n.comp("Button"):
             continue
-        r, _ = rects[n]
+        r = shown_rect(n, rects)
+        if r is None:
+            continue
         if r.x0 < -TOLERANCE or r.y0 < -TOLERANCE or r.x1 > WIDTH + TOLERANCE or r.y1 > HEIGHT + TOLERANCE:
             if not (n.comp("Image") and r.size() == (WIDTH, HEIGHT)):
                 problem(f"[{screen}] {n.path()} {r} is cut off by the screen edge")
@@ -567,7 +706,8 @@ def check_screen(screen, canvases, modal):
             for n in canvas.walk():
                 if n is canvas or not n.active_in_hierarchy():
                     continue
-                if is_raycast_target(n) and rects[n][0].contains(point):
+                shown = shown_rect(n, rects)
+                if is_raycast_target(n) and shown is not None and shown.contains(point):
                     top = n
             if top is not None:
                 hit = handler_of(top, canvas) or top

@@ -49,11 +49,18 @@ SOFT_WHITE = "#FFFFFFD0"
 INK = "#231C4D"
 NIGHT = "#1B1640E8"
 NIGHT_SOFT = "#1B1640C0"
+NIGHT_SOLID = "#1B1640"
 DIM = "#0B0820B8"
 YELLOW = "#FFC83D"
 GREEN = "#27C46B"
 PURPLE = "#8A63F2"
 PINK = "#F0508A"
+
+# The ranking strip: its left edge and top (from the canvas centre), its widest bar, and its bars.
+STRIP_LEFT, STRIP_TOP, STRIP_WIDTH = -624 + 18, 652, 440
+RUNG_HEIGHT, RUNG_GAP, RUNGS_SHOWN, RUNG_FONT = 72, 6, 10, 48
+# Right of the strip, the column where the revealed answer and the round's message show.
+REVEAL_X, REVEAL_WIDTH = (STRIP_LEFT + STRIP_WIDTH + 20 + 604) / 2, 604 - (STRIP_LEFT + STRIP_WIDTH + 20)
 
 # engine::Text::Align (left, centre, right on the middle line), engine::Image::Type and FillMethod.
 LEFT, CENTER, RIGHT = 3, 4, 5
@@ -321,7 +328,8 @@ def build_bonuses(managers, take):
                                                        text("1", 50, WHITE, True, CENTER, True, 24)])
     badge_ads = icon("imageAds", SPRITE["ad"], (104, 104), (74, 110))
     name = plain_text("tName", "", (236, 64), (0, 0), font=36, min_size=16, wrap=True)
-    name_pill = panel("NamePill", (250, 84), (0, -104), NIGHT_SOFT, [name], sprite="bar_bg")
+    # Opaque: the crowd's thought bubbles behind it must not show through the power-up's name.
+    name_pill = panel("NamePill", (250, 84), (0, -104), NIGHT_SOLID, [name], sprite="bar_bg")
     template = ui("pfBonus", (250, 290), (0, 0), children=[bt, badge_number, badge_ads, name_pill], active=False)
     bar = ui("bonuses", (250, 960), (624 - 20 - 125, 30), children=[content, template])
     kinds = managers.find("Bonuses")
@@ -380,12 +388,14 @@ def build_menu_game(managers):
     answer1 = answer("bAnswer1", "tAnsewer1", -306, C_ANSWER1)
     answer2 = answer("bAnswer2", "tAnsewer2", 306, C_ANSWER2)
 
-    reveal_text = plain_text("tGoodAnswer", "", (900, 170), (0, 0), font=80, min_size=36, wrap=True)
-    good = ui("goodAnswer", (1000, 240), (0, 260), [image(SPRITE["button"], C_ANSWER1, SLICED, raycast=False)],
-              [reveal_text])
+    # The revealed answer and the round's message share the column right of the ranking strip.
+    reveal_text = plain_text("tGoodAnswer", "", (REVEAL_WIDTH - 40, 190), (0, 0), font=72, min_size=32, wrap=True)
+    good = ui("goodAnswer", (REVEAL_WIDTH, 220), (REVEAL_X, 525),
+              [image(SPRITE["button"], C_ANSWER1, SLICED, raycast=False)], [reveal_text])
 
-    message = ui("tMessage", (760, 280), (190, 330), [image(SPRITE["panel"], "#1B164099", SLICED, raycast=False),
-                                                     text("WIN", 190, YELLOW, True, CENTER, True, 70, False)])
+    message = ui("tMessage", (REVEAL_WIDTH - 40, 260), (REVEAL_X, 250),
+                 [image(SPRITE["panel"], "#1B164099", SLICED, raycast=False),
+                  text("WIN", 190, YELLOW, True, CENTER, True, 70, False)])
     take = ui("iTake", (600, 600), (0, 150), [image("Sprites/Bonus/next", raycast=False, preserve=True)],
               active=False)
     bonuses = build_bonuses(managers, take)
@@ -408,18 +418,25 @@ def build_menu_game(managers):
 
 
 def build_ranking():
-    value = stretch("value", [text("", 40, INK, True, RIGHT, True, 10, False)], inset=(10, 2, 18, 2))
+    """The ranking strip: a masked window of RUNGS_SHOWN bars down the left side, under the question;
+    the column of every bar scrolls inside it. Bars are RUNG_HEIGHT tall whatever their count, and
+    closed no narrower than the widest amount ("10,000") at the label's one size."""
+    pitch = RUNG_HEIGHT + RUNG_GAP
+    window_height = RUNGS_SHOWN * pitch - RUNG_GAP
+    value = stretch("value", [text("", RUNG_FONT, INK, True, RIGHT, auto=False, wrap=False)], inset=(10, 2, 18, 2))
     bar = Node("rank", [Comp("RectTransform", anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 0.5],
-                             sizeDelta=[400, 60]),
+                             sizeDelta=[STRIP_WIDTH, RUNG_HEIGHT]),
                         image(SPRITE["bar_fill"], "#FFFFFFE0", SLICED, raycast=False)], [value], active=False)
     bar.comps.append(Comp("UIRankingRank", value=value.ref("Text")))
-    levels = Node("levels", [Comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0, 0.5],
-                                  sizeDelta=[420, 1380]),
-                             Comp("VerticalLayoutGroup", spacing=4, childControlHeight=True, childAlignment=3)],
-                  pos=[-624 + 18, -40, 0])
-    strip = stretch("UIRanking", children=[levels, bar])
-    strip.comps.append(Comp("UIRanking", minWidth=400, maxWidth=150, closeWidth=70, speed=0.35,
-                            cDefault="#FFFFFFE0", cSelect=YELLOW, cOff="#8C8FA380", elements=[],
+    levels = Node("levels", [Comp("RectTransform", anchorMin=[0, 1], anchorMax=[0, 1], pivot=[0, 1],
+                                  sizeDelta=[STRIP_WIDTH, window_height]),
+                             Comp("VerticalLayoutGroup", spacing=RUNG_GAP, childAlignment=0)])
+    window = Node("window", [Comp("RectTransform", anchorMin=[0.5, 0.5], anchorMax=[0.5, 0.5], pivot=[0, 1],
+                                  sizeDelta=[STRIP_WIDTH, window_height]), Comp("RectMask")], [levels],
+                  pos=[STRIP_LEFT, STRIP_TOP, 0])
+    strip = stretch("UIRanking", children=[window, bar])
+    strip.comps.append(Comp("UIRanking", minWidth=STRIP_WIDTH, maxWidth=250, closeWidth=224, speed=0.35,
+                            cDefault="#FFFFFFE0", cSelect=YELLOW, cOff="#8C8FA3D0", elements=[],
                             rank=bar.ref(), levels=levels.ref()))
     return strip
 

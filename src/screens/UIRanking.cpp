@@ -1,10 +1,18 @@
 #include "screens/UIRanking.h"
 
+#include <algorithm>
+
+#include <glm/vec2.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Scene.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/serial/Template.h"
 #include "engine/time/Scheduler.h"
+#include "engine/tween/NodeTweens.h"
+#include "engine/ui/LinearLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiTweens.h"
 #include "screens/ScreenServices.h"
 #include "screens/UIRankingRank.h"
 
@@ -45,6 +53,38 @@ std::vector<int> UIRanking::BarWidths(int count, int minWidth, int maxWidth) {
     return widths;
 }
 
+int UIRanking::FirstVisible(int index, int count, int visible) {
+    if (visible <= 0 || count <= visible) return 0;
+    return std::clamp(index - visible / 2, 0, count - visible);
+}
+
+float UIRanking::Spacing() const {
+    const auto* layout = levels ? levels->GetComponent<engine::LinearLayoutGroup>() : nullptr;
+    return layout ? layout->spacing : 0.0f;
+}
+
+float UIRanking::Pitch() const {
+    const auto* bar = rank ? rank->GetComponent<engine::RectTransform>() : nullptr;
+    return bar ? bar->sizeDelta.y + Spacing() : 0.0f;
+}
+
+void UIRanking::ScrollToSelect(float duration) {
+    auto* content = levels ? levels->GetComponent<engine::RectTransform>() : nullptr;
+    const engine::Node* parent = levels ? levels->Parent() : nullptr;
+    const auto* window = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    const float pitch = Pitch();
+    if (!content || !window || pitch <= 0.0f) return;
+    const int count = static_cast<int>(GetRanks().size());
+    content->sizeDelta.y = std::max(0.0f, static_cast<float>(count) * pitch - Spacing());
+    const int visible = static_cast<int>((window->Size().y + Spacing()) / pitch + 0.01f);
+    const int shown = std::clamp(_select, 0, std::max(0, count - 1));
+    const glm::vec2 target(content->AnchoredPosition().x,
+                           static_cast<float>(FirstVisible(shown, count, visible)) * pitch);
+    engine::tweens::Kill(content, false);
+    if (duration <= 0.0f) content->SetAnchoredPosition(target);
+    else engine::tweens::AnchorMoveTo(content, target, duration);
+}
+
 void UIRanking::SetElements(const std::vector<std::string>& newElements) {
     elements = newElements;
     EditorGenerate();
@@ -67,6 +107,7 @@ void UIRanking::EditorGenerate() {
     }
     pos = n;
     _select = n;
+    ScrollToSelect(0.0f);
     MoveSelect();
 }
 
@@ -96,6 +137,7 @@ void UIRanking::MoveSelect() {
     const std::vector<UIRankingRank*> ranks = GetRanks();
     if (_select >= 0 && _select < static_cast<int>(ranks.size())) ranks[_select]->Selected();
     if (_select + 1 < static_cast<int>(ranks.size())) ranks[_select + 1]->Disabled();
+    ScrollToSelect(SCROLL_DURATION);
 }
 
 void UIRanking::Open() {

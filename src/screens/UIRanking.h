@@ -15,10 +15,14 @@ namespace Orvanta {
 class UIRankingRank;
 
 // A column of bars, one per reachable rank, with a highlight climbing towards the player's rank.
+// The bars stack at their template's height inside `levels`; when `levels` hangs from a smaller
+// window (its parent, which masks it), the column scrolls by whole bars to keep the highlighted
+// bar in view, the worst rank at the bottom while none is highlighted.
 class UIRanking : public OvBehaviour {
     ENGINE_COMPONENT(UIRanking)
 public:
     static inline const std::string MOVE_SELECT_TIMER = "MoveSelect";
+    static constexpr float SCROLL_DURATION = 0.25f;
 
     int pos = 0;
     int minWidth = 400;
@@ -44,9 +48,18 @@ public:
 
     // Full width of each bar, best rank first.
     static std::vector<int> BarWidths(int count, int minWidth, int maxWidth);
+    // Index of the first bar in a window of `visible` bars that shows bar `index`, with about as
+    // many bars above it as below, never past either end of the column.
+    static int FirstVisible(int index, int count, int visible);
 
     void Visit(engine::FieldVisitor& v) override;
     void Awake() override;
+
+private:
+    // Bar pitch (height plus spacing) and the layout's spacing, in reference pixels.
+    float Pitch() const;
+    float Spacing() const;
+    void ScrollToSelect(float duration);
 };
 
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "screens/UIRanking.h"
 #include "screens/UIRankingRank.h"
 
@@ -22,6 +23,25 @@ TEST(UIRankingWidthsTest, BarsTaperFromTheBestRankWithATruncatedStep) {
     EXPECT_EQ(UIRanking::BarWidths(7, 400, 100), (std::vector<int>{400, 358, 316, 274, 232, 190, 148}));
     EXPECT_EQ(UIRanking::BarWidths(1, 400, 100), (std::vector<int>{400}));
     EXPECT_TRUE(UIRanking::BarWidths(0, 400, 100).empty());
+}
+
+TEST(UIRankingWindowTest, TheWindowKeepsTheBarInViewWithoutPassingEitherEnd) {
+    struct Case {
+        int index, count, visible, first;
+    };
+    const Case cases[] = {
+        {0, 100, 10, 0},  {3, 100, 10, 0},   {5, 100, 10, 0},    {6, 100, 10, 1},  {50, 100, 10, 45},
+        {95, 100, 10, 90}, {99, 100, 10, 90}, {7, 10, 10, 0},     {3, 4, 10, 0},    {0, 0, 10, 0},
+        {20, 50, 10, 15},  {49, 50, 10, 40},  {2, 5, 1, 2},       {4, 100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const int first = UIRanking::FirstVisible(c.index, c.count, c.visible);
+        EXPECT_EQ(first, c.first) << c.index << " of " << c.count << " in " << c.visible;
+        if (c.count > 0 && c.visible > 0) {
+            EXPECT_LE(first, c.index);
+            EXPECT_GT(first + c.visible, c.index) << "the bar is in the window";
+        }
+    }
 }
 
 class UIRankingTest : public ::testing::Test {
@@ -102,6 +122,36 @@ TEST_F(UIRankingTest, HighlightClimbsOneBarPerStepAndGreysTheOneItLeaves) {
     h.Seconds(5.0f);
     EXPECT_EQ(Highlighted(), 0) << "it never leaves the column";
     EXPECT_EQ(ranking->_select, 0);
+}
+
+// The column hangs from a window ten bars tall: bars 60 high with 4 between them.
+TEST_F(UIRankingTest, AWindowOfTenBarsScrollsWithTheHighlightAndBarsKeepTheirHeight) {
+    engine::Node* window = h.Node("Window", ranking->GetNode());
+    window->GetComponent<engine::RectTransform>()->sizeDelta = {420, 10 * 64 - 4};
+    engine::Node* levels = ranking->levels.Get();
+    levels->SetParent(window);
+    auto* column = levels->GetComponent<engine::RectTransform>();
+    column->anchorMin = column->anchorMax = {0, 1};
+    column->pivot = {0, 1};
+    levels->AddComponent<engine::VerticalLayoutGroup>()->spacing = 4;
+
+    std::vector<std::string> elements;
+    for (int i = 50; i >= 1; --i) elements.push_back("rank " + std::to_string(i));
+    ranking->SetElements(elements);
+    EXPECT_EQ(Labels().size(), 50u) << "every value stays in the list";
+    EXPECT_EQ(column->sizeDelta.y, 50 * 64 - 4);
+    EXPECT_EQ(column->AnchoredPosition().y, 40 * 64) << "the worst ten ranks show before the highlight starts";
+
+    ranking->pos = 20;
+    h.Seconds(1.05f + 29 * 1.0f);
+    EXPECT_EQ(Highlighted(), 20);
+    h.Seconds(1.0f);
+    EXPECT_EQ(column->AnchoredPosition().y, 15 * 64) << "bars 15 to 24 show";
+    for (UIRankingRank* bar : ranking->GetRanks())
+        EXPECT_EQ(bar->GetNode()->GetComponent<engine::RectTransform>()->sizeDelta.y, 60.0f);
+
+    ranking->SetElements({"50", "100", "150"});
+    EXPECT_EQ(column->AnchoredPosition().y, 0.0f) << "a short column does not scroll";
 }
 
 TEST_F(UIRankingTest, NoElementsNoBarsAndNoStep) {

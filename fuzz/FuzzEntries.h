@@ -134,12 +134,12 @@ inline int TranslationTables(const uint8_t* data, size_t size) {
     std::string error;
     if (engine::ContentStore::ParseJson(language, parsed, error) && parsed.is_object()) {
         for (const auto& [key, text] : parsed.items()) {
-            if (!text.is_string()) continue;
+            if (!text.is_string() || text.get<std::string>().empty()) continue;  // an empty text reads as missing
             if (tables.GetString(key, "FR") != text.get<std::string>()) Fail("the language file lost \"" + key + "\"");
         }
     }
     for (const auto& [key, text] : *table)
-        if (tables.GetString(key, "FR") != text) Fail("lookup disagrees with the table");
+        if (!text.empty() && tables.GetString(key, "FR") != text) Fail("lookup disagrees with the table");
     tables.GetString("fuzz-missing-key", "FR");
     return 0;
 }

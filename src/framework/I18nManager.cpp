@@ -39,8 +39,13 @@ std::string I18nManager::StoredLanguage() const {
 
 std::string I18nManager::GetString(const std::string& key) const {
     if (!i18NResourcesManager) return key;
-    const std::string text = i18NResourcesManager->GetString(key, StoredLanguage());
-    return text.empty() ? key : text;
+    return i18NResourcesManager->GetString(key, StoredLanguage());
+}
+
+std::optional<std::string> I18nManager::FindString(const std::string& key) const {
+    if (!i18NResourcesManager) return std::nullopt;
+    const std::string* text = i18NResourcesManager->FindString(key, GetLanguage());
+    return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 std::string I18nManager::GetLanguage() const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,10 @@ public:
     engine::Ref<I18nResourcesManager> i18NResourcesManager;
     HostedEvent onChange;  // raised after the language is cycled
 
-    // The key's text in the stored language, or the key itself.
+    // The key's text in the current language, else in English, else the key itself.
     std::string GetString(const std::string& key) const;
+    // The current language's own text for the key, with no fallback.
+    std::optional<std::string> FindString(const std::string& key) const;
     // The stored language when there is a table for it, else "EN".
     std::string GetLanguage() const;
     void SetLanguage(const std::string& lang) const;

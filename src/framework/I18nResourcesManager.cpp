@@ -41,12 +41,19 @@ const I18nResourcesManager::Table* I18nResourcesManager::GetStrings(const std::s
     return it == i18ns.end() ? nullptr : &it->second;
 }
 
-std::string I18nResourcesManager::GetString(const std::string& key, const std::string& lang) const {
+const std::string* I18nResourcesManager::FindString(const std::string& key, const std::string& lang) const {
     const Table* table = GetStrings(lang);
-    if (!table) return key;
-    if (const auto it = table->find(key); it != table->end()) return it->second;
-    if (!table->empty())
+    if (!table) return nullptr;
+    const auto it = table->find(key);
+    return it == table->end() || it->second.empty() ? nullptr : &it->second;
+}
+
+std::string I18nResourcesManager::GetString(const std::string& key, const std::string& lang) const {
+    if (const std::string* text = FindString(key, lang)) return *text;
+    if (const Table* table = GetStrings(lang); table && !table->empty())
         engine::Log::Error("[OVManager.i18nManager] Couldn't find the " + lang + " translation for \"" + key + "\"");
+    if (lang != FALLBACK)
+        if (const std::string* text = FindString(key, FALLBACK)) return *text;
     return key;
 }
 

@@ -14,12 +14,16 @@ public:
     static constexpr const char* FOLDER = "I18n";
     static constexpr const char* BASE_FOLDER = "I18nBase/";
     static constexpr const char* FLAGS_FOLDER = "Sprites/I18n/";
+    static constexpr const char* FALLBACK = "EN";  // the table that holds every key
 
     using Table = std::map<std::string, std::string>;
     std::map<std::string, Table> i18ns;  // in code order, which is also the cycling order
 
     const Table* GetStrings(const std::string& lang) const;
-    // The text, or the key when the language has no table or the table lacks the key.
+    // The language's own non-empty text for the key, or null.
+    const std::string* FindString(const std::string& key, const std::string& lang) const;
+    // The language's text, else the English one, else the key. A table that lacks the key says so
+    // in an error line; a language with no table at all reads English quietly.
     std::string GetString(const std::string& key, const std::string& lang) const;
     engine::Asset GetSprite(const std::string& lang) const;
     void Load();

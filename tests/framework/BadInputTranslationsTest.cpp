@@ -1,5 +1,5 @@
 // Broken translation tables: each is reported with a clear line, the other languages keep working,
-// lookups in the broken one show their keys (or the entries that were readable) and the language
+// lookups in the broken one read English (or the entries that were readable) and the language
 // still cycles.
 #include <filesystem>
 #include <fstream>
@@ -75,16 +75,16 @@ INSTANTIATE_TEST_SUITE_P(
     Tables, BadInputTranslationsTest,
     ::testing::Values(
         BadTable{"NotJson", Fixture("NotJson.json"), std::nullopt, "[Content] I18n/FR is not valid JSON (line 1: ",
-                 "PLAY"},
+                 "PLAY NOW"},
         BadTable{"Truncated", Fixture("Truncated.json"), std::nullopt, "[Content] I18n/FR is not valid JSON (line 1: ",
-                 "PLAY"},
-        BadTable{"Empty", Fixture("Empty.json"), std::nullopt, "[Content] I18n/FR is not valid JSON (line 1: ", "PLAY"},
+                 "PLAY NOW"},
+        BadTable{"Empty", Fixture("Empty.json"), std::nullopt, "[Content] I18n/FR is not valid JSON (line 1: ", "PLAY NOW"},
         BadTable{"TopLevelArray", Fixture("TopLevelArray.json"), std::nullopt,
-                 "[Playframe][I18N] I18n/FR is not a JSON object of texts", "PLAY"},
+                 "[Playframe][I18N] I18n/FR is not a JSON object of texts", "PLAY NOW"},
         BadTable{"WrongTypes", Fixture("WrongTypes.json"), std::nullopt,
                  "[Playframe][I18N] I18n/FR: \"Owned\" is not a text", "JOUER"},
         BadTable{"NumberTooLarge", Fixture("NumberTooLarge.json"), std::nullopt, "[Content] I18n/FR is not valid JSON (",
-                 "PLAY"},
+                 "PLAY NOW"},
         BadTable{"BaseNotJson", kGoodFrench, Fixture("NotJson.json"), "[Content] I18nBase/FR is not valid JSON (line 1: ",
                  "JOUER"},
         BadTable{"BaseTopLevelArray", kGoodFrench, Fixture("TopLevelArray.json"),

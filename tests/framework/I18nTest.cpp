@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 
 #include "FrameworkHarness.h"
 #include "engine/core/Log.h"
@@ -20,7 +23,7 @@ namespace {
 class I18nTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        harness.WriteContent("I18n/EN", {{"Owned", "Owned"}, {"Empty", ""}});
+        harness.WriteContent("I18n/EN", {{"Owned", "Owned"}, {"Empty", ""}, {"NO_THANKS", "No thanks"}});
         harness.WriteContent("I18n/FR", {{"Owned", "Acheté"}, {"Empty", ""}});
         harness.WriteContent("I18nBase/FR", {{"Owned", "Possédé"}, {"Next", "Suivant"}});
         root = harness.Start();
@@ -40,19 +43,47 @@ TEST_F(I18nTest, LookupsUseTheLanguageFileThenItsBaseFile) {
     EXPECT_EQ(i18n->i18NResourcesManager->GetStrings("EN")->count("Next"), 0u) << "bases are per language";
 }
 
-TEST_F(I18nTest, AMissingKeyShowsTheKeyWithAnErrorLine) {
+TEST_F(I18nTest, AKeyMissingFromTheTableReadsEnglishWithAnErrorLine) {
     i18n->SetLanguage("FR");
-    EXPECT_EQ(i18n->GetString("Play"), "Play");
-    EXPECT_EQ(fwtest::CountLog("[OVManager.i18nManager] Couldn't find the FR translation for \"Play\""), 1);
+    EXPECT_EQ(i18n->GetString("NO_THANKS"), "No thanks");
+    EXPECT_EQ(fwtest::CountLog("[OVManager.i18nManager] Couldn't find the FR translation for \"NO_THANKS\""), 1);
+    EXPECT_EQ(i18n->GetString("Play"), "Play") << "a key no table holds shows itself";
     EXPECT_EQ(i18n->GetString("Empty"), "Empty") << "an empty translation shows the key";
+    EXPECT_EQ(i18n->FindString("NO_THANKS"), std::nullopt) << "the language's own text only";
+    EXPECT_EQ(i18n->FindString("Owned"), "Acheté");
 }
 
-TEST_F(I18nTest, AStoredLanguageWithoutATableFallsBackQuietly) {
+TEST_F(I18nTest, AStoredLanguageWithoutATableReadsEnglishQuietly) {
     i18n->SetLanguage("DE");
     EXPECT_EQ(i18n->GetLanguage(), "EN");
-    EXPECT_EQ(i18n->GetString("Owned"), "Owned");
+    EXPECT_EQ(i18n->GetString("NO_THANKS"), "No thanks");
+    EXPECT_EQ(i18n->FindString("NO_THANKS"), "No thanks");
     EXPECT_FALSE(engine::Log::Contains("Couldn't find"));
     EXPECT_EQ(i18n->GetCurrentStrite().path, "Sprites/I18n/EN");
+}
+
+// Every language a device can report, on the shipped tables: one that has no table reads English.
+TEST(I18nShippedTablesTest, EveryDeviceLanguageReadsItsTableOrEnglish) {
+    fwtest::FrameworkHarness harness;
+    std::filesystem::create_directory_symlink(std::filesystem::path(CROWDQUIZ_ASSETS) / "I18n",
+                                              harness.Root() / "content" / "I18n");
+    I18nManager* i18n = harness.Start()->i18nManager.Get();
+    ASSERT_NE(i18n, nullptr);
+    const auto& tables = i18n->i18NResourcesManager->i18ns;
+    ASSERT_TRUE(tables.count("EN"));
+    const char* codes[] = {"AF", "AR", "BG", "CS", "DA", "NL", "ET", "FO", "FI", "FR", "DE", "EL",
+                           "IW", "HU", "IS", "IN", "IT", "JA", "KO", "LV", "LT", "NO", "PL", "PT",
+                           "RO", "RU", "SH", "SK", "SL", "ES", "SV", "TH", "TR", "VI", "ZH", "EN"};
+    for (const char* code : codes) {
+        i18n->SetLanguage(code);
+        const std::string shown = tables.count(code) ? code : "EN";
+        EXPECT_EQ(i18n->GetLanguage(), shown) << code;
+        for (const char* key : {"PLAY_THIS_OR_THAT", "NO_THANKS", "BONUS_RELOAD"}) {
+            EXPECT_EQ(i18n->GetString(key), tables.at(shown).at(key)) << code << " " << key;
+            EXPECT_NE(i18n->GetString(key), key) << code;
+        }
+    }
+    EXPECT_FALSE(engine::Log::Contains("Couldn't find"));
 }
 
 TEST_F(I18nTest, CyclingWrapsRefreshesLabelsAndNotifies) {
@@ -85,6 +116,21 @@ TEST_F(I18nTest, ALabelWithoutTextIsReported) {
     engine::Node* node = harness.GetScene().CreateNode("NoText");
     node->AddComponent<I18nElement>();
     EXPECT_EQ(fwtest::CountLog("Text component not found for translation"), 1);
+}
+
+// Answers are keyed in lower case; the English table gives the words that English writes with a capital.
+TEST(I18nShippedTablesTest, EnglishTextsWriteDayAndMonthNamesWithACapital) {
+    std::ifstream in(std::filesystem::path(CROWDQUIZ_ASSETS) / "I18n" / "EN.json");
+    const nlohmann::json table = nlohmann::json::parse(in);
+    const std::regex lowerName(
+        "\\b(monday|tuesday|wednesday|thursday|friday|saturday|sunday|january|february|april|june|july|august|"
+        "september|october|november|december)\\b");
+    ASSERT_GT(table.size(), 100u);
+    for (const auto& [key, text] : table.items()) {
+        const std::string shown = text.get<std::string>();
+        EXPECT_FALSE(std::regex_search(shown, lowerName)) << key << " -> " << shown;
+    }
+    EXPECT_EQ(table.value("a quiet sunday", ""), "a quiet Sunday");
 }
 
 TEST(SystemLanguageTest, LocalesMapToTheGameCodes) {

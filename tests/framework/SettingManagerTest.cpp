@@ -35,8 +35,8 @@ bool Shown(const engine::Ref<engine::Button>& b) { return b && b->GetNode()->Act
 engine::Color Tint(const engine::Ref<engine::Button>& b) { return b->GetNode()->GetComponent<engine::Image>()->color; }
 
 void WriteTables(fwtest::FrameworkHarness& harness, bool twoLanguages) {
-    harness.WriteContent("I18n/EN", {{"Hello", "Hello"}});
-    if (twoLanguages) harness.WriteContent("I18n/FR", {{"Hello", "Bonjour"}});
+    harness.WriteContent("I18n/EN", {{"Hello", "Hello"}, {"SETTINGS", "Settings"}});
+    if (twoLanguages) harness.WriteContent("I18n/FR", {{"Hello", "Bonjour"}, {"SETTINGS", "Paramètres"}});
 }
 
 class SettingManagerTest : public ::testing::Test {
@@ -116,6 +116,16 @@ TEST_F(SettingManagerTest, TheLanguageButtonCyclesAndShowsTheFlag) {
     EXPECT_EQ(flag->sprite.path, "Sprites/I18n/FR");
     settings->bLang->Press();
     EXPECT_EQ(root->i18nManager->GetLanguage(), "EN");
+}
+
+TEST_F(SettingManagerTest, TheTitleIsTranslatedAndFollowsTheLanguage) {
+    root->i18nManager->SetLanguage("FR");
+    settings->Show();
+    const engine::Node* title = settings->content->FindPath("Panel/tTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<engine::Text>()->GetText(), "Paramètres");
+    settings->bLang->Press();
+    EXPECT_EQ(title->GetComponent<engine::Text>()->GetText(), "Settings");
 }
 
 TEST_F(SettingManagerTest, SwitchesFollowTheFeaturesOfTheGame) {

@@ -155,10 +155,15 @@ AnalyticsManager::SessionData& AnalyticsManager::GetSession() {
     return *_app.session;
 }
 
+AnalyticsManager::GameData* AnalyticsManager::OpenGame() {
+    if (!_app.session || _openGame < 0 || _openGame >= static_cast<int>(_app.session->games.size())) return nullptr;
+    return &_app.session->games[_openGame];
+}
+
 void AnalyticsManager::OnGameStarted(int level) {
     SessionData& session = GetSession();
     const double now = engine::Time::time();
-    if (_openGame >= 0) session.games[_openGame].playtime = Milliseconds(now - _gameStart);
+    if (GameData* open = OpenGame()) open->playtime = Milliseconds(now - _gameStart);
     GameData game;
     game.level = level;
     session.games.push_back(game);
@@ -169,9 +174,10 @@ void AnalyticsManager::OnGameStarted(int level) {
 }
 
 void AnalyticsManager::OnGameFinished(bool win, float score) {
-    if (_openGame < 0 || !_app.session) return;
+    GameData* open = OpenGame();
+    if (!open) return;
     SessionData& session = *_app.session;
-    GameData& game = session.games[_openGame];
+    GameData& game = *open;
     game.score = score;
     game.playtime = Milliseconds(engine::Time::time() - _gameStart);
     --session.nb_start;
@@ -250,7 +256,7 @@ void AnalyticsManager::EndSession() {
     SessionData& session = *_app.session;
     FillSessionTotals(session);
     // Only a match still running is measured up to now; a finished one keeps its own play time.
-    if (_openGame >= 0) session.games[_openGame].playtime = Milliseconds(engine::Time::time() - _gameStart);
+    if (GameData* open = OpenGame()) open->playtime = Milliseconds(engine::Time::time() - _gameStart);
     if (root && root->requestManager) {
         RequestManager& requests = *root->requestManager;
         requests.SendPost(requests.GetUrlEmpty(SESSION_PATH), GetAppJson());
@@ -269,9 +275,17 @@ void AnalyticsManager::OnApplicationPause(bool paused) {
     if (!_paused) return;
     _paused = false;
     _skipNextFrame = true;
-    // Events that arrived while paused opened a session of their own; the new one starts now.
+    // Events that arrived while paused opened a session of their own; the new one starts now and
+    // takes over a match begun meanwhile, so that its end is recorded.
+    std::optional<GameData> running;
+    if (const GameData* open = OpenGame()) running = *open;
+    _openGame = -1;
     _app.session.reset();
-    GetSession();
+    SessionData& session = GetSession();
+    if (!running) return;
+    session.games.push_back(*running);
+    _openGame = static_cast<int>(session.games.size()) - 1;
+    ++session.nb_start;
 }
 
 void AnalyticsManager::OnApplicationQuit() {

@@ -88,6 +88,8 @@ public:
 
 private:
     void FillApp();
+    // The record of the match being played, when the open session holds one.
+    GameData* OpenGame();
     void EndSession();
     void FillSessionTotals(SessionData& session) const;
     void DebugSession() const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -144,6 +145,58 @@ TEST_F(AnalyticsTest, FinishedMatchesKeepTheirOwnPlayTime) {
     EXPECT_EQ(session["games"][1]["status"], "LOSE");
     EXPECT_NEAR(session["games"][1]["playtime"].get<int>(), 500, 40) << "not stretched to the session end";
 }
+
+// Pauses and resumes around one match: what each posted session says of it. Steps: 'p' pause,
+// 'r' resume, 's' match start, 'w' match won, '.' half a second; a pause posts the open session.
+struct PauseAroundAMatch {
+    const char* name;
+    const char* steps;
+    std::vector<std::vector<std::string>> statuses;  // per posted session, its games' statuses
+    std::vector<int> started;                        // per posted session, nb_start
+};
+
+void PrintTo(const PauseAroundAMatch& c, std::ostream* out) { *out << c.name; }
+
+class AnalyticsPauseTest : public AnalyticsTest, public ::testing::WithParamInterface<PauseAroundAMatch> {};
+
+TEST_P(AnalyticsPauseTest, EachPostedSessionTellsTheMatchOnce) {
+    const PauseAroundAMatch& c = GetParam();
+    RecordingHttpServer server;
+    Launch(server.Url("/v"));
+    for (const char* step = c.steps; *step; ++step) {
+        switch (*step) {
+            case 'p': Pause(); break;
+            case 'r': Resume(); break;
+            case 's': root->OnGameStarted(3); break;
+            case 'w': root->OnGameFinished(true, 0.0f); break;
+            default: harness->RunSeconds(0.5f); break;
+        }
+    }
+    for (size_t i = 0; i < c.statuses.size(); ++i) {
+        const nlohmann::json session = PostedSession(server, i)["session"];
+        std::vector<std::string> statuses;
+        for (const nlohmann::json& game : session["games"]) {
+            statuses.push_back(game["status"].get<std::string>());
+            EXPECT_EQ(game["level"], 3);
+        }
+        EXPECT_EQ(statuses, c.statuses[i]) << "session " << i;
+        EXPECT_EQ(session["nb_start"], c.started[i]) << "session " << i;
+        const int won = static_cast<int>(std::count(statuses.begin(), statuses.end(), "WIN"));
+        EXPECT_EQ(session["nb_win"], won) << "session " << i;
+    }
+    harness->Frames(3);
+    EXPECT_EQ(SessionPosts(server).size(), c.statuses.size()) << "one post per pause";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, AnalyticsPauseTest,
+    ::testing::Values(
+        PauseAroundAMatch{"StartedWhilePausedFinishedAfterTheResume", "p.s.r.w.p", {{}, {"WIN"}}, {0, 0}},
+        PauseAroundAMatch{"PausedAndResumedDuringTheMatch", "s.p.r.w.p", {{"START"}, {}}, {1, 0}},
+        PauseAroundAMatch{"PausedTwiceResumedTwice", "pp.s.rr.w.p", {{}, {"WIN"}}, {0, 0}},
+        PauseAroundAMatch{"StartedWhilePausedThenPausedAgain", "p.s.r.p.r.w.p", {{}, {"START"}, {}}, {0, 1, 0}},
+        PauseAroundAMatch{"PlayedWhollyWhilePaused", "p.s.w.r.p", {{}, {}}, {0, 0}}),
+    [](const ::testing::TestParamInfo<PauseAroundAMatch>& info) { return std::string(info.param.name); });
 
 TEST_F(AnalyticsTest, FramesAreTimedOnRealTime) {
     RecordingHttpServer server;

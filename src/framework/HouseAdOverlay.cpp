@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/input/Input.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -23,6 +24,16 @@ void HouseAdOverlay::Visit(engine::FieldVisitor& v) {
 }
 
 bool HouseAdOverlay::CanClose() const { return _elapsed >= closeAfter || _watched; }
+
+void HouseAdOverlay::OnEnable() {
+    engine::Input::Capture(this);
+    engine::Input::SetKeyHandler(engine::Key::Back, this, [this] { Close(); });
+}
+
+void HouseAdOverlay::OnDisable() {
+    engine::Input::Release(this);
+    engine::Input::RemoveKeyHandlers(this);
+}
 
 void HouseAdOverlay::Start() { Refresh(); }
 

@@ -13,6 +13,7 @@ namespace Orvanta::Playframe {
 
 // A full-screen house advertisement. It runs on real time (the game's time stands still meanwhile):
 // a rewarded one is watched once `duration` has passed; the close button shows after `closeAfter`.
+// While it is up, keys and presses reach nothing else; the back key closes it once it may close.
 class HouseAdOverlay : public engine::Component {
     ENGINE_COMPONENT(HouseAdOverlay)
 public:
@@ -31,8 +32,10 @@ public:
     void Click();
 
     void Visit(engine::FieldVisitor& v) override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
 
 private:
     void Refresh();

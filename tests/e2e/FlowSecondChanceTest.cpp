@@ -59,6 +59,20 @@ TEST_F(FlowSecondChance, TakenWithARewardedAdvertisementTheMatchGoesOn) {
     EXPECT_EQ(game.ReadPrefs().count("LEVEL1"), 0u) << "no match has finished";
 }
 
+TEST_F(FlowSecondChance, TheOfferUnderTheAdvertisementTakesNoPress) {
+    ASSERT_TRUE(game.WaitUntil([&] { return game.Interactable("UIRescue", "bYes"); }, 10.0, "the continue button"));
+    game.Step(2.5);  // the decline button has grown in
+    ASSERT_TRUE(game.Click("UIRescue", "bYes"));
+    ASSERT_TRUE(game.WaitUntil([&] { return game.AdShown(); }, 3.0, "the rewarded advertisement"));
+    EXPECT_FALSE(game.Click("UIRescue", "bNoThanks"));
+    EXPECT_TRUE(game.Active("UIRescue"));
+    ASSERT_TRUE(game.WatchAd(true));
+    game.Step(0.1);
+    EXPECT_FALSE(game.Active("UIRescue"));
+    EXPECT_EQ(game.GameState(), game_state::Playing) << "the reward rescued the player";
+    EXPECT_EQ(game.MapState(), map_state::Answering);
+}
+
 TEST_F(FlowSecondChance, DeclinedTheMatchEndsAndTheFinishScreenFollowsTwoSecondsLater) {
     game.Step(2.5);  // the decline button grows in after 2 s
     ASSERT_TRUE(game.Click("UIRescue", "bNoThanks"));

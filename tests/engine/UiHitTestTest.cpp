@@ -308,6 +308,48 @@ TEST_F(UiHitTestTest, KeyHandlersStackAndTheLastActiveOneWins) {
     }
 }
 
+TEST_F(UiHitTestTest, ACaptureLetsKeysAndPressesReachOnlyWhatLiesBelowItsOwner) {
+    Node* game = MakeCanvas("Game", 0);
+    Node* cover = MakeCanvas("Cover", 10);
+    Button* under = MakeButton(game, "Under", {0, 0}, {100, 100});
+    Button* inside = MakeButton(cover, "Inside", {200, 0}, {100, 100});
+    auto* coverOwner = cover->GetComponent<Canvas>();
+    std::string got;
+    Input::SetKeyHandler(Key::Back, under, [&] { got = "game"; });
+    Input::SetKeyHandler(Key::Main, nullptr, [&] { got = "unowned"; });
+    Input::SetKeyHandler(Key::Answer1, inside, [&] { got = "cover"; });
+
+    struct Step {
+        std::function<void()> change;
+        Key key;
+        const char* keyGoesTo;  // "" when no handler takes the key
+        bool underPresses, insidePresses;
+    };
+    const Step steps[] = {
+        {[] {}, Key::Back, "game", true, true},
+        {[&] { Input::Capture(coverOwner); }, Key::Back, "", false, true},
+        {[] {}, Key::Main, "", false, true},
+        {[] {}, Key::Answer1, "cover", false, true},
+        {[&] { cover->SetActive(false); }, Key::Main, "unowned", true, false},
+        {[&] { cover->SetActive(true); }, Key::Back, "", false, true},
+        {[&] { Input::Release(under); }, Key::Back, "", false, true},
+        {[&] { Input::Release(coverOwner); }, Key::Back, "game", true, true},
+        {[&] { Input::Capture(coverOwner); }, Key::Back, "", false, true},
+        {[&] { scene.DestroyImmediate(cover); }, Key::Back, "game", true, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        got.clear();
+        steps[i].change();
+        EXPECT_EQ(Input::HandleKey(steps[i].key), std::string(steps[i].keyGoesTo) != "") << i;
+        EXPECT_EQ(got, steps[i].keyGoesTo) << i;
+        EXPECT_EQ(under->Press(), steps[i].underPresses) << i;
+        if (steps[i].insidePresses) {
+            EXPECT_TRUE(inside->Press()) << i;
+        }
+        EXPECT_EQ(PressAt({50, 50}), steps[i].underPresses ? "Under" : "") << i;
+    }
+}
+
 TEST_F(UiHitTestTest, KeyNamesMapToActions) {
     const std::pair<const char*, std::optional<Key>> cases[] = {
         {"1", Key::Answer1},     {"Left", Key::Answer1}, {"2", Key::Answer2}, {"Right", Key::Answer2},

@@ -5,6 +5,7 @@
 #include "FrameworkHarness.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/time/Scheduler.h"
 #include "engine/time/Time.h"
@@ -143,6 +144,37 @@ TEST_F(AdsManagerTest, ARewardedWatchedToTheEndGrantsWithTheGameFrozenMeanwhile)
     EXPECT_EQ(ads->Service()->LoadCount(Format::Rewarded), 2) << "the next one loads at once";
     harness->RunSeconds(0.5f);
     EXPECT_TRUE(gameTick);
+}
+
+TEST_F(AdsManagerTest, WhileAnAdvertisementIsUpKeysAndButtonsReachOnlyIt) {
+    WaitUntilReady();
+    // What lies under the advertisement: a screen with a decline button and the back key on it.
+    engine::Node* screen = harness->GetScene().CreateNode("Offer");
+    auto* decline = screen->AddComponent<engine::Button>();
+    int declined = 0;
+    decline->AddListener([&] { ++declined; });
+    engine::Input::SetKeyHandler(engine::Key::Back, decline, [&] { decline->Press(); });
+
+    std::vector<bool> answers;
+    ASSERT_TRUE(ads->ShowRewarded([&](bool ok) { answers.push_back(ok); }));
+    harness->Frames(1);
+    for (engine::Key key : {engine::Key::Back, engine::Key::Main, engine::Key::Answer1, engine::Key::Answer2})
+        engine::Input::HandleKey(key);
+    EXPECT_FALSE(decline->Press());
+    EXPECT_EQ(declined, 0) << "nothing under the advertisement heard a key or a press";
+    EXPECT_NE(Overlay(), nullptr) << "the back key cannot close it before its close button shows";
+
+    harness->RunSeconds(2.1f);
+    ASSERT_TRUE(Overlay()->Watched());
+    EXPECT_TRUE(engine::Input::HandleKey(engine::Key::Back));
+    harness->Frames(1);
+    EXPECT_EQ(Overlay(), nullptr) << "once it may close, the back key closes it";
+    EXPECT_EQ(answers, std::vector<bool>{true});
+    EXPECT_EQ(declined, 0);
+
+    EXPECT_TRUE(engine::Input::HandleKey(engine::Key::Back));
+    EXPECT_EQ(declined, 1) << "with the advertisement gone, the screen takes its keys again";
+    engine::Input::RemoveKeyHandlers(decline);
 }
 
 TEST_F(AdsManagerTest, ARewardedClosedEarlyGrantsNothing) {

@@ -5,6 +5,7 @@
 
 #include "engine/core/FrameLoop.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/UiSystem.h"
 
@@ -34,8 +35,16 @@ std::vector<Registration>& Handlers() {
     return handlers;
 }
 
+Ref<Component>& Captor() {
+    static Ref<Component> captor;
+    return captor;
+}
+
 bool IsGone(const Registration& r) { return r.owned && !r.owner; }
-bool IsActive(const Registration& r) { return !r.owned || (r.owner && r.owner->IsActiveAndEnabled()); }
+bool IsActive(const Registration& r) {
+    if (!r.owned) return !Captor() || !Captor()->IsActiveAndEnabled();
+    return r.owner && r.owner->IsActiveAndEnabled() && Input::Reaches(*r.owner);
+}
 }
 
 void Input::PushPress(const glm::vec2& screenPoint) { Queue().push_back({true, screenPoint, Key::Main}); }
@@ -74,6 +83,21 @@ bool Input::HandleKey(Key key) {
     return false;
 }
 
+void Input::Capture(const Component* owner) { Captor() = Ref<Component>(const_cast<Component*>(owner)); }
+
+void Input::Release(const Component* owner) {
+    if (Captor().Get() == owner) Captor() = Ref<Component>();
+}
+
+bool Input::Reaches(const Component& component) {
+    const Component* captor = Captor().Get();
+    if (!captor || !captor->IsActiveAndEnabled()) return true;
+    const Node* below = captor->GetNode();
+    for (const Node* node = component.GetNode(); node; node = node->Parent())
+        if (node == below) return true;
+    return false;
+}
+
 void Input::Process(const Scene& scene) {
     UiSystem::LayoutPass(scene);
     // Events pushed while handling these wait for the next frame.
@@ -94,6 +118,7 @@ size_t Input::PendingCount() { return Queue().size(); }
 void Input::Clear() {
     Queue().clear();
     Handlers().clear();
+    Captor() = Ref<Component>();
 }
 
 }

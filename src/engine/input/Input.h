@@ -32,12 +32,19 @@ public:
     // Runs the handler for the key now; false when none is active.
     static bool HandleKey(Key key);
 
+    // While the owner is active and enabled, input reaches only what lies below its node: keys go
+    // to handlers owned there, and buttons elsewhere take no press. A later capture replaces it.
+    static void Capture(const Component* owner);
+    static void Release(const Component* owner);
+    // Whether input may reach the component now.
+    static bool Reaches(const Component& component);
+
     // The layout pass, then every event queued so far, in order.
     static void Process(const Scene& scene);
     // Adds Process to the loop's input phase.
     static void Install(FrameLoop& loop);
     static size_t PendingCount();
-    // Drops queued events and every handler.
+    // Drops queued events, every handler and the capture.
     static void Clear();
 };
 

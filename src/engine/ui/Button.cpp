@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 
+#include "engine/input/Input.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/serial/FieldVisitor.h"
 
@@ -13,7 +14,7 @@ void Button::Visit(FieldVisitor& v) {
 }
 
 bool Button::Press() {
-    if (!interactable || !IsActiveAndEnabled()) return false;
+    if (!interactable || !IsActiveAndEnabled() || !Input::Reaches(*this)) return false;
     // A copy: listeners may add or remove listeners, or destroy this button.
     const std::vector<Listener> listeners = listeners_;
     for (const Listener& listener : listeners) listener();

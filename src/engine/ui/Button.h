@@ -22,7 +22,8 @@ public:
     size_t ListenerCount() const { return listeners_.size(); }
     bool IsInteractable() const { return interactable; }
     void SetInteractable(bool value) { interactable = value; }
-    // What a tap does: runs every listener when the button is active and interactable.
+    // What a tap does: runs every listener when the button is active, interactable and not under
+    // a capture of the input elsewhere.
     bool Press();
 
 private:

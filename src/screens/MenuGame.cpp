@@ -138,9 +138,7 @@ void MenuGame::MapStateUpdate(AMap::States state) {
 
     switch (state) {
         case AMap::States::Answering: {
-            AMap* map = game()->map.Get();
-            const bool shielded = map && map->player && map->player->isInvincible;
-            if (!shielded) EnableQuestion(true);
+            OpenQuestion();
             if (bonuses) bonuses->GetNode()->SetActive(true);
             if (IsThisOrThat()) SetActive(questionContent, true);
             if (game()->uIRanking) game()->uIRanking->Close();
@@ -200,6 +198,12 @@ void MenuGame::EnableQuestion(bool value) {
     bAnswer1->interactable = value;
     bAnswer2->interactable = value;
     if (bonuses) bonuses->SetInteractable(value);
+}
+
+void MenuGame::OpenQuestion() {
+    const AMap* map = game()->map.Get();
+    const bool shielded = map && map->player && map->player->isInvincible;
+    if (!shielded) EnableQuestion(true);
 }
 
 void MenuGame::PressAnswer(int answer) {

@@ -47,6 +47,8 @@ public:
     void MapStateUpdate(AMap::States state);
     void InitQuestions(const std::string& question, const std::string& answer1, const std::string& answer2);
     void EnableQuestion(bool value);
+    // Lets the player answer, unless the player's shield is up.
+    void OpenQuestion();
     void ShowAnswer();
     void ShowMessage(const std::string& msg, std::function<void()> a);
     void InitBonuses();

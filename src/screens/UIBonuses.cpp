@@ -9,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
+#include "match/Game.h"
+#include "screens/MenuGame.h"
 #include "screens/ScreenServices.h"
 #include "screens/UIBonusesBonus.h"
 #include "screens/UIBonusesDataManager.h"
@@ -108,7 +110,9 @@ void UIBonuses::Pressed(const engine::Ref<BonusResource>& resource, const engine
 }
 
 void UIBonuses::ActivateBonus(UIBonusesBonus* bonus) {
-    if (!bonus || !bonus->resource || !iTake) return;
+    if (_taking || !bonus || !bonus->resource || !iTake) return;
+    _taking = true;
+    LockQuestion();
     engine::Node* take = iTake->GetNode();
     take->SetActive(true);
     iTake->sprite = bonus->resource->image;
@@ -124,12 +128,32 @@ void UIBonuses::ActivateBonus(UIBonusesBonus* bonus) {
 }
 
 void UIBonuses::Taken(const engine::Ref<UIBonusesBonus>& bonus) {
-    if (bonus && bonus->resource) {
-        UIBonusesDataManager::ConsumeBonus(bonus->resource->key);
-        bonus->UpdateIHM();
-        if (action) action(bonus.Get());
+    _taking = false;
+    // The bar shows only while the question is open: a power-up whose question has gone meanwhile
+    // is neither spent nor used.
+    if (!GetNode()->ActiveInHierarchy() || !bonus || !bonus->resource) {
+        HideTake();
+        return;
     }
+    UnlockQuestion();
+    UIBonusesDataManager::ConsumeBonus(bonus->resource->key);
+    bonus->UpdateIHM();
+    if (action) action(bonus.Get());
     ScreenServices::PlaySound(SOUND_BONUS);
+    HideTake();
+}
+
+void UIBonuses::LockQuestion() {
+    if (MenuGame* display = game() ? game()->menuGame.Get() : nullptr) display->EnableQuestion(false);
+    else SetInteractable(false);
+}
+
+void UIBonuses::UnlockQuestion() {
+    if (MenuGame* display = game() ? game()->menuGame.Get() : nullptr) display->OpenQuestion();
+    else SetInteractable(true);
+}
+
+void UIBonuses::HideTake() {
     if (!iTake) return;
     engine::Ref<engine::Image> take = iTake;
     engine::tweens::Fade(iTake.Get(), 0.0f, kFadeOut)->OnComplete([take] {

@@ -50,6 +50,8 @@ public:
     void EditorGenerate();
     void EditorClear();
     void SetInteractable(bool interactable);
+    // Pops the power-up's picture in, then spends one unit and applies it. From the press until
+    // then, no answer and no power-up can be pressed.
     void ActivateBonus(UIBonusesBonus* bonus);
     void AddBonus(const std::string& key, int number);
 
@@ -59,6 +61,11 @@ public:
 private:
     void Pressed(const engine::Ref<BonusResource>& resource, const engine::Ref<UIBonusesBonus>& bonus);
     void Taken(const engine::Ref<UIBonusesBonus>& bonus);
+    void LockQuestion();
+    void UnlockQuestion();
+    void HideTake();
+
+    bool _taking = false;
 };
 
 using BonusResource = UIBonuses::BonusResource;

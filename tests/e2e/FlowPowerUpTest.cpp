@@ -149,6 +149,47 @@ TEST_P(FlowPowerUps, ReloadDrawsANewQuestionAndClearsEveryAnswer) {
     EXPECT_EQ(game->PlayQuestion(true), Outcome::NextQuestion);
 }
 
+TEST_P(FlowPowerUps, PressesRepeatedDuringThePopInGiveOneEffectForOneUnit) {
+    Launch({{"BONUSreload1", 1}, {"BONUShalf1", 1}});
+    const int computers = static_cast<int>(Computers().size());
+    const std::string half = game->PowerUpButton("half");
+    ASSERT_TRUE(game->ClickAt(half));
+    for (int press = 0; press < 2; ++press) {
+        game->Step(0.1);
+        EXPECT_FALSE(game->ClickAt(half)) << "press " << press + 2;
+    }
+    ASSERT_TRUE(game->WaitUntil([&] { return QuestionEnabled(); }, 5.0, "the question back"));
+    EXPECT_EQ(game->PrefInt("BONUShalf1"), 0);
+    EXPECT_EQ(ComputersAnswered(), (computers + 1) / 2) << "one peek at the crowd";
+
+    const std::string reload = game->PowerUpButton("reload");
+    const size_t log = game->LogCount();
+    ASSERT_TRUE(game->ClickAt(reload));
+    for (int press = 0; press < 2; ++press) {
+        game->Step(0.1);
+        EXPECT_FALSE(game->ClickAt(reload)) << "press " << press + 2;
+    }
+    game->Step(kPopIn);
+    int drawn = 0;
+    for (const std::string& line : game->LogSince(log)) drawn += line.rfind("[QUESTION NUMERO]", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(drawn, 1) << "one new question";
+    EXPECT_EQ(game->PrefInt("BONUSreload1"), 0);
+    EXPECT_EQ(game->TextAt(reload + "/../tNumber"), "0");
+}
+
+TEST_P(FlowPowerUps, AnAnswerCannotBePressedDuringThePopInAndCountsAfterIt) {
+    Launch();
+    ASSERT_TRUE(game->ClickAt(game->PowerUpButton("reload")));
+    game->Step(0.1);
+    EXPECT_FALSE(QuestionEnabled());
+    EXPECT_FALSE(game->Click("MenuGame", "bAnswer2"));
+    game->Step(kPopIn);
+    ASSERT_TRUE(QuestionEnabled()) << "the new question is open";
+    ASSERT_TRUE(game->Click("MenuGame", "bAnswer2"));
+    ASSERT_TRUE(game->WaitForMapState(map_state::Showing, 5.0));
+    EXPECT_EQ(game->PlayerAnswer(), 1) << "the press after the pop-in is the player's answer";
+}
+
 INSTANTIATE_TEST_SUITE_P(FlowEachMode, FlowPowerUps, ::testing::Values(Mode::ThisOrThat, Mode::Quiz),
                          [](const ::testing::TestParamInfo<Mode>& info) { return ModeName(info.param); });
 

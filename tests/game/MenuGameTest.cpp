@@ -10,13 +10,23 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "match/AMap.h"
+#include "contestants/Player.h"
 #include "match/Game.h"
+#include "match/Map0.h"
 #include "screens/MenuGame.h"
+#include "screens/UIBonuses.h"
+#include "screens/UIBonusesBonus.h"
+#include "screens/UIBonusesDataManager.h"
 #include "screens/UIGaugeBattle.h"
 
 using Orvanta::AMap;
+using Orvanta::BonusResource;
 using Orvanta::Game;
 using Orvanta::MenuGame;
+using Orvanta::Player;
+using Orvanta::UIBonuses;
+using Orvanta::UIBonusesBonus;
+using Orvanta::UIBonusesDataManager;
 using Orvanta::UIGaugeBattle;
 using screentest::ScreenHarness;
 
@@ -194,6 +204,73 @@ TEST_F(MenuGameTest, GaugeEmptiesAtOnceOnResetThenGrowsTowardsTheSharesWhileShow
     gauge->SetPerColors(0.1f, 0.9f);
     h.Seconds(1.0f);
     EXPECT_NEAR(gauge->_iColor1->fillAmount, 0.7f, 1e-4f) << "a hidden gauge does not move";
+}
+
+// The display over a stand-in map (never started) whose player may have its shield up, with a
+// power-up bar holding one kind that no effect knows.
+class MenuGameQuestionTest : public MenuGameTest {
+protected:
+    void SetUp() override {
+        MenuGameTest::SetUp();
+        game->menuGame = menu;
+
+        engine::Node* barNode = h.Node("Bonuses", menu->GetNode());
+        barNode->SetActive(false);
+        UIBonuses* bar = barNode->AddComponent<UIBonuses>();
+        bar->bonusesDataManager = barNode->AddComponent<UIBonusesDataManager>();
+        bar->content = h.Node("Content", barNode);
+        bar->iTake = h.Image("iTake", barNode);
+        engine::Node* pattern = h.Node("Bonus", barNode);
+        auto* bonus = pattern->AddComponent<UIBonusesBonus>();
+        bonus->uiBonuses = bar;
+        bonus->bt = h.Button("Bt", pattern);
+        bonus->tNumber = h.Text("Number", pattern);
+        bar->pfBonus = bonus;
+        auto* kind = h.Node("shuffle", barNode)->AddComponent<BonusResource>();
+        kind->key = "shuffle";
+        bar->bonuses.push_back(kind);
+        menu->bonuses = bar;
+        barNode->SetActive(true);
+        h.Frames(1);  // the game controller goes home, which hides the display and replaces any map
+        menu->Display();
+        h.Frames(1);
+        engine::Node* mapNode = h.Node("Map");
+        mapNode->SetActive(false);
+        map = mapNode->AddComponent<Orvanta::Map0>();
+        map->player = h.Node("Player", mapNode)->AddComponent<Player>();
+        game->map = map;
+    }
+    engine::Button* PowerUp() const { return menu->bonuses->GetBonuses().at(0)->bt.Get(); }
+    bool Open() const { return menu->bAnswer1->interactable && menu->bAnswer2->interactable && PowerUp()->interactable; }
+
+    AMap* map = nullptr;
+};
+
+TEST_F(MenuGameQuestionTest, WithThePlayersShieldUpTheQuestionShowsButTakesNoPress) {
+    for (bool shielded : {false, true}) {
+        menu->EnableQuestion(false);  // as the last answer left it
+        map->player->isInvincible = shielded;
+        menu->MapStateUpdate(AMap::States::Answering);
+        EXPECT_TRUE(menu->bonuses->GetNode()->ActiveSelf()) << shielded;
+        EXPECT_EQ(Open(), !shielded) << shielded;
+        EXPECT_EQ(menu->bAnswer1->Press(), !shielded) << shielded;
+    }
+}
+
+TEST_F(MenuGameQuestionTest, APowerUpNoEffectKnowsSpendsItsUnitAndGivesTheQuestionBack) {
+    for (bool shieldDuringPopIn : {false, true}) {
+        UIBonusesDataManager::AddBonus("shuffle", 1 - UIBonusesDataManager::GetBonus("shuffle"));
+        map->player->isInvincible = false;
+        menu->MapStateUpdate(AMap::States::Answering);
+        ASSERT_TRUE(Open());
+        ASSERT_TRUE(PowerUp()->Press());
+        EXPECT_FALSE(menu->bAnswer1->interactable) << "no answer during the pop-in";
+        map->player->isInvincible = shieldDuringPopIn;
+        h.Seconds(0.6f);
+        EXPECT_EQ(UIBonusesDataManager::GetBonus("shuffle"), 0) << shieldDuringPopIn;
+        EXPECT_EQ(Open(), !shieldDuringPopIn) << "the question is back unless the shield came up meanwhile";
+        EXPECT_EQ(game->map.Get(), map);
+    }
 }
 
 }

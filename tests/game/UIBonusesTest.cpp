@@ -118,6 +118,48 @@ TEST_F(UIBonusesTest, UseSpendsWhenThePictureHasPoppedInThenAnAdvertisementGives
     EXPECT_EQ(effects.size(), 1u) << "the advertisement grants units, it does not use one";
 }
 
+TEST_F(UIBonusesTest, WhileAPowerUpTakesEffectNoPowerUpPressIsTaken) {
+    for (int held : {1, 3}) {
+        SCOPED_TRACE(held);
+        effects.clear();
+        UIBonusesDataManager::AddBonus("reload", held - UIBonusesDataManager::GetBonus("reload"));
+        Start();
+        bar->action = [this](UIBonusesBonus* b) { effects.push_back(b->resource->key); };
+        ASSERT_TRUE(Button(2)->bt->Press());
+        for (int press = 0; press < 3; ++press) {
+            h.Seconds(0.1f);
+            EXPECT_FALSE(Button(2)->bt->Press()) << "the same power-up again";
+            EXPECT_FALSE(Button(0)->bt->Press()) << "another power-up";
+        }
+        h.Seconds(0.2f);
+        EXPECT_EQ(effects, std::vector<std::string>{"reload"});
+        EXPECT_EQ(UIBonusesDataManager::GetBonus("reload"), held - 1);
+        for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(Button(i)->bt->interactable) << i;
+        h.Seconds(0.4f);
+    }
+    ASSERT_TRUE(Button(2)->bt->Press()) << "two units left: the next press takes one";
+    h.Seconds(0.6f);
+    EXPECT_EQ(effects, (std::vector<std::string>{"reload", "reload"}));
+    EXPECT_EQ(UIBonusesDataManager::GetBonus("reload"), 1);
+}
+
+TEST_F(UIBonusesTest, APowerUpWhoseQuestionWentDuringThePopInIsNeitherSpentNorUsed) {
+    Start();
+    bar->action = [this](UIBonusesBonus* b) { effects.push_back(b->resource->key); };
+    ASSERT_TRUE(Button(0)->bt->Press());
+    h.Seconds(0.2f);
+    bar->GetNode()->SetActive(false);  // the question moved on
+    h.Seconds(0.5f);
+    EXPECT_TRUE(effects.empty());
+    EXPECT_EQ(UIBonusesDataManager::GetBonus("next"), 1);
+    bar->GetNode()->SetActive(true);
+    bar->SetInteractable(true);
+    ASSERT_TRUE(Button(0)->bt->Press()) << "the next question takes a press again";
+    h.Seconds(0.6f);
+    EXPECT_EQ(effects, std::vector<std::string>{"next"});
+    EXPECT_EQ(UIBonusesDataManager::GetBonus("next"), 0);
+}
+
 TEST_F(UIBonusesTest, FailedAdvertisementGrantsNothing) {
     UIBonusesDataManager::InitBonus("next", 0);
     Start();

@@ -6,7 +6,6 @@
 #include "engine/serial/FieldVisitor.h"
 #include "engine/tween/NodeTweens.h"
 #include "match/AMap.h"
-#include "match/Cam.h"
 #include "match/Game.h"
 #include "util/OvNodeExtensions.h"
 
@@ -90,10 +89,7 @@ void Invincibility::SetDesk(Desk* desk) {
     });
     if (!shields || p->isIa) return;
     InvokeCallback(kShowAnswersDelay, [this] {
-        AMap* map = Map();
-        if (!map || map->state() != AMap::States::Answering) return;
-        if (CAM) CAM->UnZoom();
-        map->SetState(AMap::States::Showing);
+        if (AMap* map = Map()) map->RevealPlayerAnswer();
     });
 }
 

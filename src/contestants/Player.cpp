@@ -15,7 +15,6 @@
 #include "engine/tween/NodeTweens.h"
 #include "framework/SoundManager.h"
 #include "match/AnimatorManager.h"
-#include "match/Cam.h"
 #include "screens/UIKeys.h"
 #include "util/OvNodeExtensions.h"
 
@@ -124,12 +123,7 @@ void Player::ActionPushed() {
     }
     if (isIa) return;
     InvokeCallback(kShowAnswersDelay, [this] {
-        // Only a press made while answering moves the question on; a late one (after the power-up
-        // "next" already did) must not pull the map back from a later state.
-        AMap* map = Map();
-        if (!map || map->state() != AMap::States::Answering) return;
-        if (CAM) CAM->UnZoom();
-        map->SetState(AMap::States::Showing);
+        if (AMap* map = Map()) map->RevealPlayerAnswer();
     });
 }
 

@@ -181,6 +181,12 @@ void AMap::AddKey() {
     players[engine::Random::Range(0, static_cast<int>(players.size()))]->AddKey();
 }
 
+void AMap::RevealPlayerAnswer() {
+    if (_state != States::Answering && _state != States::Showing && _state != States::WillEnd) return;
+    if (CAM) CAM->UnZoom();
+    if (_state == States::Answering) SetState(States::Showing);
+}
+
 void AMap::ResetStep() {
     for (Player* p : GetPlayers()) p->Reset();
     if (player) player->Reset();

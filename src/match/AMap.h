@@ -60,6 +60,9 @@ public:
 
     void ResetPlayers();
     void ResetStep();
+    // Run a second after the player's answer is in: the camera pulls back for the reveal, and the
+    // map moves on to it unless the power-up "next" already did.
+    void RevealPlayerAnswer();
     void ResetQuestion();
     void AddKey();
     void UpdateTitle();

@@ -190,6 +190,28 @@ TEST_P(FlowPowerUps, AnAnswerCannotBePressedDuringThePopInAndCountsAfterIt) {
     EXPECT_EQ(game->PlayerAnswer(), 1) << "the press after the pop-in is the player's answer";
 }
 
+// The camera after each power-up, as after a pressed answer: back at rest for a reveal, zoomed on
+// the player while the question is open.
+TEST_P(FlowPowerUps, TheCameraFollowsEachPowerUpAsItFollowsAnAnswer) {
+    Launch();
+    const auto zoomed = [&] { return game->Get("Cam", "isZoomed") == true; };
+    ASSERT_TRUE(zoomed()) << "a question zooms on the player";
+    ASSERT_TRUE(Use("reload"));
+    game->Step(0.6);
+    EXPECT_TRUE(zoomed()) << "a new question keeps the close view";
+
+    ASSERT_TRUE(Use("half"));
+    game->Step(0.6);
+    EXPECT_FALSE(zoomed()) << "the player turns to the crowd in the wide view";
+    ASSERT_TRUE(game->WaitUntil([&] { return QuestionEnabled(); }, 5.0, "the question back"));
+    game->Step(0.6);
+    EXPECT_TRUE(zoomed()) << "the question back, the close view back";
+
+    ASSERT_TRUE(Use("next"));
+    EXPECT_TRUE(game->WaitUntil([&] { return !zoomed(); }, 2.5, "the wide view for the reveal"));
+    EXPECT_NE(game->MapState(), map_state::Answering);
+}
+
 INSTANTIATE_TEST_SUITE_P(FlowEachMode, FlowPowerUps, ::testing::Values(Mode::ThisOrThat, Mode::Quiz),
                          [](const ::testing::TestParamInfo<Mode>& info) { return ModeName(info.param); });
 

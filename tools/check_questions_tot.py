@@ -20,8 +20,8 @@ ALL_TRANSLATIONS_GLOB = "tools/i18n/*.json"
 
 LANGUAGES = tuple(language for language in SHIPPED if language != "EN")
 LOWER_CASE_LANGUAGES = ("FR", "ES", "IT", "PT", "NL")  # German nouns keep their capital letter
-MIN_FILES = 42
-MIN_PAIRS = 420
+MIN_FILES = 80
+MIN_PAIRS = 1500
 MAX_PAIRS_PER_THEME = 30
 MAX_ANSWER_CHARS = 22
 MAX_TRANSLATED_ANSWER_CHARS = 28

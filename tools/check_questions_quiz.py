@@ -7,7 +7,7 @@ Reads every file of assets/QuestionsQuiz/EN (one category per file; the Capitals
 category together) and the translation sources tools/i18n/*.json. Prints the questions per
 category, then every problem, and exits 1 on any of them:
   - a broken file or element, a capital question the display would cut wrongly;
-  - a duplicate question (same text once lower-cased, without accents, punctuation and articles)
+  - a duplicate question (same text once lower-cased, without accents, punctuation and a leading article)
     or the same right and wrong answers twice (numbers apart), across all files;
   - a right answer equal to the wrong one or contained in it as whole words, or the reverse;
   - a text that does not fit its label in some language (measured with the shipped fonts on the
@@ -89,10 +89,10 @@ def read_json(path, report):
 
 
 def normalised(text):
-    """The text as compared for duplicates: lower case, no accents, punctuation or articles."""
+    """The text as compared for duplicates: lower case, no accents, punctuation or leading article."""
     plain = unicodedata.normalize("NFKD", text.lower())
-    plain = "".join(c if c.isalnum() else " " for c in plain if not unicodedata.combining(c))
-    return " ".join(w for w in plain.split() if w not in ARTICLES)
+    words = "".join(c if c.isalnum() else " " for c in plain if not unicodedata.combining(c)).split()
+    return " ".join(words[1:] if words[:1] and words[0] in ARTICLES else words)
 
 
 def category_of(path):

@@ -12,11 +12,11 @@ category, then every problem, and exits 1 on any of them:
   - a right answer equal to the wrong one or contained in it as whole words, or the reverse;
   - a text that does not fit its label in some language (measured with the shipped fonts on the
     game scene, as the scene check does), an answer longer than the character limits;
-  - a missing translation in a language the game ships (the languages of the interface source),
+  - a missing translation in a language the game ships (SHIPPED of the table build),
     a translation never looked up, a French text without a no-break space before ? ! : ;
   - capitals making more than one question in eight, fewer files or questions than the floors.
 Notes, which do not fail: texts the label cuts inside a word, and the coverage of languages that
-have translations but no interface yet.
+have translations but no table yet.
 """
 import argparse
 import json
@@ -27,6 +27,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import check_scene  # noqa: E402
+from build_i18n import SHIPPED  # noqa: E402
 
 FIELDS = ("question", "answerRight", "answerWrong")
 CAPITAL_PHRASE = "What is the capital of"
@@ -34,8 +35,6 @@ WHOLE_CAPITAL_MARKER = "United States"
 CAPITAL_FORM = re.compile(r"^What is the capital of (.+)\?$")
 CAPITAL_FILES = "Capitals"
 QUIZ_SOURCES = ("questions_quiz.json", "quiz_*.json")
-INTERFACE_SOURCE = "ui.json"
-ALWAYS_REQUIRED = ("FR", "ES", "DE")
 
 MIN_CATEGORIES = 9
 MIN_QUESTIONS = 520
@@ -232,7 +231,6 @@ class Sources:
     def __init__(self, folder, report):
         self.tables = {}       # language -> key -> text, all sources merged as the build does
         self.quiz_keys = {}    # language -> {key: source name} of the quiz sources
-        self.shipped = set(ALWAYS_REQUIRED)
         quiz_files = {p for pattern in QUIZ_SOURCES for p in folder.glob(pattern)}
         if not (folder / QUIZ_SOURCES[0]).is_file():
             report.add(str(folder / QUIZ_SOURCES[0]), "missing")
@@ -241,8 +239,6 @@ class Sources:
             if not isinstance(data, dict):
                 report.add(path.name, "top level is not an object")
                 continue
-            if path.name == INTERFACE_SOURCE:
-                self.shipped |= set(data) - {"EN"}
             for language, entries in data.items():
                 if not isinstance(entries, dict):
                     report.add(path.name, f"'{language}' is not an object")
@@ -292,12 +288,12 @@ def check_table(questions, countries, sources, report):
         entries = sources.tables[language]
         where = f"i18n {language}"
         missing = sorted(needed - set(entries))
-        if language in sources.shipped:
+        if language in SHIPPED:
             for key in missing:
                 report.add(where, f"no translation for {key!r}")
         else:
             report.note(where, f"{len(needed) - len(missing)} of {len(needed)} quiz keys translated "
-                               f"(no interface in this language yet)")
+                               f"(not shipped yet)")
         for key, source in sorted(sources.quiz_keys.get(language, {}).items()):
             if key not in needed and key not in countries:
                 report.add(f"{source} {language}", f"translation {key!r} is never looked up")

@@ -398,6 +398,10 @@ std::string MeantCountry(const std::string& question) {
     return question.substr(start, question.find('?', start) - start);
 }
 
+// A whole capital question as a key: a language's own sentence for one country, which a language
+// gives only where the country's name changes the sentence.
+bool IsOwnCapitalSentence(const std::string& key) { return Orvanta::MenuGame::CapitalCountry(key).has_value(); }
+
 std::string Percent(size_t part, size_t whole) {
     const double tenths = whole == 0 ? 1000.0 : std::floor(1000.0 * static_cast<double>(part) / whole);
     std::ostringstream text;
@@ -708,7 +712,7 @@ void ContentCheck::CheckTranslations() {
     std::set<std::string> keys = lookedUpKeys_;
     for (const auto& [lang, table] : tables.i18ns)
         for (const auto& [key, text] : table)
-            if (!key.empty()) keys.insert(key);
+            if (!key.empty() && !IsOwnCapitalSentence(key)) keys.insert(key);
     for (const auto& [lang, table] : tables.i18ns) {
         const std::string asset = std::string(I18nResourcesManager::FOLDER) + "/" + lang;
         const json* source = ContentStore::Json(asset);
@@ -720,11 +724,20 @@ void ContentCheck::CheckTranslations() {
             if (it == table.end() || it->second.empty()) Problem(file + ": no translation for " + Quoted(key));
             else ++translated;
         }
+        CheckCapitalSentence(file, table);
         Info(file + ": " + std::to_string(translated) + " of " + std::to_string(keys.size()) + " keys translated (" +
              Percent(translated, keys.size()) + "%)");
         const std::string flag = I18nResourcesManager::FLAGS_FOLDER + lang;
         if (!AResourcesManager::Load(Kind::Sprite, flag)) Problem(file + ": no flag picture " + Quoted(flag));
     }
+}
+
+// The capital phrase's translation is the sentence the country's name goes into.
+void ContentCheck::CheckCapitalSentence(const std::string& file, const std::map<std::string, std::string>& table) {
+    using Orvanta::MenuGame;
+    const auto it = table.find(MenuGame::CAPITAL_QUESTION);
+    if (it != table.end() && !it->second.empty() && it->second.find(MenuGame::COUNTRY) == std::string::npos)
+        Problem(file + ": the sentence of " + Quoted(MenuGame::CAPITAL_QUESTION) + " has no " + MenuGame::COUNTRY);
 }
 
 void ContentCheck::ReportLogLines(size_t mark, const std::string& tag) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,6 +42,7 @@ private:
     void AddLookedUpKey(const std::string& key);
     void CheckEffects();
     void CheckTranslations();
+    void CheckCapitalSentence(const std::string& file, const std::map<std::string, std::string>& table);
 
     void ReportLogLines(size_t mark, const std::string& tag);
     void Problem(const std::string& line);

@@ -176,10 +176,18 @@ std::optional<std::string> MenuGame::CapitalCountry(const std::string& question)
     return piece.substr(0, piece.find('?'));
 }
 
+std::string MenuGame::CapitalQuestionText(const std::string& question, const std::string& country) {
+    if (auto own = ScreenServices::FindTranslation(question)) return *own;
+    std::string sentence = ScreenServices::Translate(CAPITAL_QUESTION);
+    const std::string name = ScreenServices::Translate(country);
+    const size_t at = sentence.find(COUNTRY);
+    if (at == std::string::npos) return sentence + " " + name + "?";
+    return sentence.replace(at, COUNTRY.size(), name);
+}
+
 void MenuGame::InitQuestions(const std::string& question, const std::string& answer1, const std::string& answer2) {
     if (const auto country = CapitalCountry(question)) {
-        tQuestion->SetText(ScreenServices::Translate(CAPITAL_QUESTION) + " " + ScreenServices::Translate(*country) +
-                           "?");
+        tQuestion->SetText(CapitalQuestionText(question, *country));
     } else {
         engine::Log::Info("do you translate it?");
         tQuestion->SetText(ScreenServices::Translate(question));

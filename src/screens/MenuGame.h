@@ -25,7 +25,10 @@ class UIRescue;
 class MenuGame : public OvBehaviour {
     ENGINE_COMPONENT(MenuGame)
 public:
+    // The phrase that marks a capital question; its translation is the language's sentence with
+    // COUNTRY where the country's name goes.
     static inline const std::string CAPITAL_QUESTION = "What is the capital of";
+    static inline const std::string COUNTRY = "{country}";
 
     engine::Ref<UIGaugeBattle> uiGaugeBattle;
     engine::Ref<DeathButton> deathButton;
@@ -56,6 +59,9 @@ public:
     // The country a capital question asks about; none for any other question (and for the
     // question about the United States, which is translated whole).
     static std::optional<std::string> CapitalCountry(const std::string& question);
+    // A capital question in the current language: the language's own sentence for the whole question
+    // when it has one (a country whose name takes an article), else its sentence with the country in it.
+    static std::string CapitalQuestionText(const std::string& question, const std::string& country);
 
     void Visit(engine::FieldVisitor& v) override;
     void Awake() override;

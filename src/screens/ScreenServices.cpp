@@ -30,6 +30,11 @@ std::string ScreenServices::Translate(const std::string& key) {
     return Root()->i18nManager->GetString(key);
 }
 
+std::optional<std::string> ScreenServices::FindTranslation(const std::string& key) {
+    if (!Root() || !Root()->i18nManager) return std::nullopt;
+    return Root()->i18nManager->FindString(key);
+}
+
 void ScreenServices::PlaySound(const std::string& soundName, float volume) {
     if (Root() && Root()->soundManager) Root()->soundManager->PlayEffect(soundName, volume, "", kDelta);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace Orvanta {
@@ -10,6 +11,8 @@ namespace Orvanta {
 class ScreenServices {
 public:
     static std::string Translate(const std::string& key);
+    // The current language's own text for the key, without falling back to English.
+    static std::optional<std::string> FindTranslation(const std::string& key);
     static void PlaySound(const std::string& soundName, float volume = 1.0f);
     static void LightImpact(const std::string& key = "");
     static void MediumImpact();

@@ -67,12 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "QuestionsQuiz/EN/Mixed.json: line 5: missing or empty \"answerWrong\"",
                     "QuestionsQuiz/EN/Mixed.json: line 7: missing or empty \"question\", \"answerWrong\"",
                     "QuestionsQuiz/EN/Single.json: not a JSON array", "content: 7 problems"}},
-        // FR takes "France" from its base file; an empty text counts as missing.
+        // FR takes "France" from its base file; an empty text counts as missing. A language's own
+        // sentence for one capital question is optional; the capital sentence needs its country.
         BrokenTree{"translations",
                    {"I18n/EN.json: no translation for \"Play\"", "I18n/EN.json: 5 of 6 keys translated (83.3%)",
                     "I18n/FR.json: no translation for \"Lyon\"", "I18n/FR.json: no translation for \"Owned\"",
+                    "I18n/FR.json: the sentence of \"What is the capital of\" has no {country}",
                     "I18n/FR.json: 4 of 6 keys translated (66.6%)",
-                    "I18n/FR.json: no flag picture \"Sprites/I18n/FR\"", "content: 4 problems"}},
+                    "I18n/FR.json: no flag picture \"Sprites/I18n/FR\"", "content: 5 problems"}},
         // equal.json is no audio clip.
         BrokenTree{"effects", {"Sounds/Effects: effect \"equal\" has no clip", "content: 1 problems"}},
         // References across scene roots and relative to a root resolve; the catalogue's templates are checked.

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "ScreenHarness.h"
 #include "engine/core/Log.h"
@@ -11,6 +17,9 @@
 #include "engine/ui/Text.h"
 #include "match/AMap.h"
 #include "contestants/Player.h"
+#include "framework/I18nManager.h"
+#include "framework/I18nResourcesManager.h"
+#include "framework/OVManager.h"
 #include "match/Game.h"
 #include "match/Map0.h"
 #include "screens/MenuGame.h"
@@ -271,6 +280,84 @@ TEST_F(MenuGameQuestionTest, APowerUpNoEffectKnowsSpendsItsUnitAndGivesTheQuesti
         EXPECT_EQ(Open(), !shieldDuringPopIn) << "the question is back unless the shield came up meanwhile";
         EXPECT_EQ(game->map.Get(), map);
     }
+}
+
+// The display over the shipped framework root and translation tables.
+class MenuGameShippedTablesTest : public MenuGameTest {
+protected:
+    void SetUp() override {
+        MenuGameTest::SetUp();
+        root = Orvanta::Playframe::OVManager::StartUp();
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(root->i18nManager.Get(), nullptr);
+    }
+    std::string Question(const std::string& language, const std::string& question) {
+        root->i18nManager->SetLanguage(language);
+        menu->InitQuestions(question, "a", "b");
+        return menu->tQuestion->GetText();
+    }
+
+    Orvanta::Playframe::OVManager* root = nullptr;
+};
+
+TEST_F(MenuGameShippedTablesTest, CapitalQuestionsReadAsTheLanguageWritesThem) {
+    const struct {
+        const char* language;
+        const char* question;
+        const char* shown;
+    } cases[] = {
+        {"EN", "What is the capital of France?", "What is the capital of France?"},
+        {"EN", "What is the capital of United Kingdom?", "What is the capital of the United Kingdom?"},
+        {"EN", "What is the capital of Bahamas?", "What is the capital of the Bahamas?"},
+        {"EN", "What is the capital of United States?", "What is the capital of the United States?"},
+        {"FR", "What is the capital of France?", "Quelle est la capitale de ce pays\u00a0: France\u00a0?"},
+        {"FR", "What is the capital of United Kingdom?", "Quelle est la capitale de ce pays\u00a0: Royaume-Uni\u00a0?"},
+        {"ES", "What is the capital of France?", "¿Cuál es la capital de Francia?"},
+        {"ES", "What is the capital of United Kingdom?", "¿Cuál es la capital del Reino Unido?"},
+        {"ES", "What is the capital of Netherlands?", "¿Cuál es la capital de los Países Bajos?"},
+        {"ES", "What is the capital of Czech Republic?", "¿Cuál es la capital de la República Checa?"},
+        {"ES", "What is the capital of United Arab Emirates?", "¿Cuál es la capital de los Emiratos Árabes Unidos?"},
+        {"ES", "What is the capital of Central African Republic?", "¿Cuál es la capital de la República Centroafricana?"},
+        {"ES", "What is the capital of Dominican Republic?", "¿Cuál es la capital de la República Dominicana?"},
+        {"ES", "What is the capital of Bahamas?", "¿Cuál es la capital de las Bahamas?"},
+        {"ES", "What is the capital of Solomon Islands?", "¿Cuál es la capital de las Islas Salomón?"},
+        {"ES", "What is the capital of Marshall Islands?", "¿Cuál es la capital de las Islas Marshall?"},
+        {"ES", "What is the capital of Congo?", "¿Cuál es la capital del Congo?"},
+        {"ES", "What is the capital of DR Congo?", "¿Cuál es la capital de la RD del Congo?"},
+        {"DE", "What is the capital of France?", "Was ist die Hauptstadt dieses Landes: Frankreich?"},
+        {"IT", "What is the capital of United Kingdom?", "What is the capital of the United Kingdom?"},  // no table yet
+    };
+    for (const auto& c : cases) EXPECT_EQ(Question(c.language, c.question), c.shown) << c.language << " " << c.question;
+}
+
+TEST_F(MenuGameShippedTablesTest, EveryShippedLanguageComposesEveryCapitalQuestionOfTheBank) {
+    std::vector<std::pair<std::string, std::string>> capitals;  // question, country
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(CROWDQUIZ_ASSETS) + "/QuestionsQuiz/EN")) {
+        std::ifstream in(entry.path());
+        for (const auto& element : nlohmann::json::parse(in)) {
+            const std::string question = element.value("question", "");
+            if (const auto country = MenuGame::CapitalCountry(question)) capitals.emplace_back(question, *country);
+        }
+    }
+    ASSERT_GT(capitals.size(), 100u);
+    for (const auto& [language, table] : root->i18nManager->i18NResourcesManager->i18ns) {
+        for (const auto& [question, country] : capitals) {
+            const std::string shown = Question(language, question);
+            const bool ownSentence = table.count(question) > 0;
+            EXPECT_EQ(shown.find(MenuGame::COUNTRY), std::string::npos) << language << " " << shown;
+            if (!ownSentence) EXPECT_NE(shown.find(table.at(country)), std::string::npos) << language << " " << shown;
+            EXPECT_EQ(shown.back(), '?') << language << " " << shown;
+            if (language == "FR") EXPECT_EQ(shown.substr(shown.size() - 3), "\u00a0?") << shown;
+            if (language == "ES") EXPECT_EQ(shown.rfind("¿", 0), 0u) << shown;
+        }
+    }
+}
+
+TEST_F(MenuGameShippedTablesTest, EnglishAnswersWriteDayNamesWithACapital) {
+    root->i18nManager->SetLanguage("EN");
+    menu->InitQuestions("Which do you prefer?", "a quiet sunday", "saturday morning");
+    EXPECT_EQ(menu->tAnsewer1->GetText(), "A quiet Sunday");
+    EXPECT_EQ(menu->tAnsewer2->GetText(), "Saturday morning");
 }
 
 }

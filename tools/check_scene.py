@@ -852,7 +852,7 @@ def runtime_samples(languages):
         "tName": translated(["BONUS_NEXT", "BONUS_HALF", "BONUS_RELOAD"]),
         "tCharacterNoMoney": translated(["Owned"]) + ["100,000"],
         "tMoney": ["+1,000,000", "1,000,000"], "tMoneyClaim": ["+3,000,000"], "tAddCoins": ["+100,000"],
-        "tRank": [t + " 100" for t in translated(["TOP"])], "tMessage": ["EQUAL", "WIN"], "tFill": ["100%"],
+        "tRank": [t + " 100" for t in translated(["TOP"])], "tMessage": translated(["EQUAL", "WIN"]), "tFill": ["100%"],
         "tNumber": ["5", "10"], "number": ["+3", "+5"], "value": ["10,000"],
     }
 

@@ -7,6 +7,7 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "framework/I18nManager.h"
 
 namespace Orvanta::Playframe {
 
@@ -46,13 +47,20 @@ void HouseAdOverlay::Update() {
     Refresh();
 }
 
+std::string HouseAdOverlay::RewardIn(const std::string& seconds) {
+    std::string text = I18nManager::Lookup(REWARD_IN);
+    const std::string placeholder = "{seconds}";
+    if (const size_t at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), seconds);
+    return text;
+}
+
 void HouseAdOverlay::Refresh() {
     if (bClose) bClose->GetNode()->SetActive(CanClose());
     if (!tCountdown) return;
     const auto secondsLeft = [this](float until) {
         return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, until - _elapsed))));
     };
-    if (rewarded) tCountdown->SetText(_watched ? "Reward earned" : "Reward in " + secondsLeft(duration));
+    if (rewarded) tCountdown->SetText(_watched ? I18nManager::Lookup(REWARD_EARNED) : RewardIn(secondsLeft(duration)));
     else tCountdown->SetText(CanClose() ? "" : secondsLeft(closeAfter));
 }
 

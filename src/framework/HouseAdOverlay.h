@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -17,6 +18,9 @@ namespace Orvanta::Playframe {
 class HouseAdOverlay : public engine::Component {
     ENGINE_COMPONENT(HouseAdOverlay)
 public:
+    static inline const std::string REWARD_IN = "AD_REWARD_IN";  // "{seconds}" is where the count goes
+    static inline const std::string REWARD_EARNED = "AD_REWARD_EARNED";
+
     engine::Ref<engine::Button> bClose;
     engine::Ref<engine::Text> tCountdown;
     engine::Ref<engine::Button> bAction;  // the advertisement itself; a press is a click
@@ -38,6 +42,7 @@ public:
     void OnDisable() override;
 
 private:
+    static std::string RewardIn(const std::string& seconds);
     void Refresh();
 
     float _elapsed = 0.0f;

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "framework/I18nElement.h"
 
 namespace Orvanta::Playframe {
 
@@ -45,6 +46,11 @@ engine::Text* HouseAdUi::Label(engine::Node* parent, const std::string& name, co
     label->fontSize = fontSize;
     label->raycastTarget = false;
     return label;
+}
+
+void HouseAdUi::Translate(engine::Node* node) {
+    if (node->GetComponent<engine::Text>() && !node->GetComponent<I18nElement>()) node->AddComponent<I18nElement>();
+    for (const auto& child : node->Children()) Translate(child.get());
 }
 
 engine::Button* HouseAdUi::ButtonNode(engine::Node* parent, const std::string& name, const std::string& caption,

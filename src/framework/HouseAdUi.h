@@ -23,6 +23,8 @@ public:
                                bool sliced = false);
     static engine::Text* Label(engine::Node* parent, const std::string& name, const std::string& text, int fontSize,
                                glm::vec2 anchorMin, glm::vec2 anchorMax);
+    // Every label under the node shows its text as a translation key and follows language changes.
+    static void Translate(engine::Node* node);
     static engine::Button* ButtonNode(engine::Node* parent, const std::string& name, const std::string& caption,
                                       glm::vec2 anchorMin, glm::vec2 anchorMax, const std::string& sprite,
                                       bool sliced = false);

@@ -190,8 +190,9 @@ void HouseAdsService::OpenOverlay(Format format) {
     const bool rewarded = format == Format::Rewarded;
     engine::Node* root = HouseAdUi::Canvas(uiParent_.Get(), "HouseAdOverlay", kOverlayOrder);
     HouseAdUi::Panel(root, "Background", {0.0f, 0.0f}, {1.0f, 1.0f}, kBackdrop);
-    engine::Button* action = HouseAdUi::ButtonNode(root, "bAction", "Orvanta Games\nNew quiz packs every week",
-                                                   {0.1f, 0.35f}, {0.9f, 0.65f}, "Sprites/UI/panel", true);
+    engine::Button* action = HouseAdUi::ButtonNode(root, "bAction", "AD_PROMO", {0.1f, 0.35f}, {0.9f, 0.65f},
+                                                   "Sprites/UI/panel", true);
+    HouseAdUi::Translate(action->GetNode());
     engine::Text* countdown = HouseAdUi::Label(root, "tCountdown", "", 56, {0.05f, 0.9f}, {0.6f, 0.97f});
     engine::Button* close = HouseAdUi::ButtonNode(root, "bClose", "", {0.84f, 0.915f}, {0.96f, 0.97f},
                                                   "Sprites/UI/close");
@@ -243,9 +244,9 @@ void HouseAdsService::BuildBanner() {
     engine::Node* root = HouseAdUi::Canvas(uiParent_.Get(), "HouseAdBanner", kBannerOrder);
     engine::Button* strip = HouseAdUi::ButtonNode(root, "Strip", "", {0.0f, 0.0f}, {1.0f, 0.063f}, "");
     strip->GetNode()->GetComponent<engine::Graphic>()->color = {0.98f, 0.83f, 0.25f, 1.0f};
-    engine::Text* text = HouseAdUi::Label(strip->GetNode(), "tBanner", "Orvanta Games - more quizzes soon", 48,
-                                          {0.0f, 0.0f}, {1.0f, 1.0f});
+    engine::Text* text = HouseAdUi::Label(strip->GetNode(), "tBanner", "AD_BANNER", 48, {0.0f, 0.0f}, {1.0f, 1.0f});
     text->color = engine::Color::Black();
+    HouseAdUi::Translate(text->GetNode());
     const std::weak_ptr<bool> alive = alive_;
     strip->AddListener([this, alive] {
         if (!alive.expired()) Fire(SlotOf(Format::Banner).events.clicked, InfoOf(Format::Banner));
@@ -282,13 +283,13 @@ HouseAdDialog* HouseAdsService::OpenDialog(const std::string& name, const std::s
 }
 
 void HouseAdsService::ShowConsentDialog(std::function<void(bool accepted)> done) {
-    HouseAdDialog* dialog = OpenDialog(
-        "HouseAdConsent", "We show advertisements to keep the game free.\nMay they be chosen for you?");
+    HouseAdDialog* dialog = OpenDialog("HouseAdConsent", "AD_CONSENT");
     if (!dialog) return;
-    dialog->bAccept = HouseAdUi::ButtonNode(dialog->GetNode(), "bAccept", "Agree", {0.12f, 0.32f}, {0.48f, 0.4f},
+    dialog->bAccept = HouseAdUi::ButtonNode(dialog->GetNode(), "bAccept", "AGREE", {0.12f, 0.32f}, {0.48f, 0.4f},
                                             "Sprites/UI/button", true);
-    dialog->bDecline = HouseAdUi::ButtonNode(dialog->GetNode(), "bDecline", "Disagree", {0.52f, 0.32f},
+    dialog->bDecline = HouseAdUi::ButtonNode(dialog->GetNode(), "bDecline", "DISAGREE", {0.52f, 0.32f},
                                              {0.88f, 0.4f}, "Sprites/UI/button", true);
+    HouseAdUi::Translate(dialog->GetNode());
     dialog->onAnswer = std::move(done);
     const engine::Ref<HouseAdDialog> ref = dialog;
     dialog->bAccept->AddListener([ref] {
@@ -302,8 +303,9 @@ void HouseAdsService::ShowConsentDialog(std::function<void(bool accepted)> done)
 void HouseAdsService::ShowDebugView() {
     HouseAdDialog* dialog = OpenDialog("HouseAdDebug", DebugText());
     if (!dialog) return;
-    dialog->bClose = HouseAdUi::ButtonNode(dialog->GetNode(), "bClose", "Close", {0.3f, 0.32f}, {0.7f, 0.4f},
+    dialog->bClose = HouseAdUi::ButtonNode(dialog->GetNode(), "bClose", "CLOSE", {0.3f, 0.32f}, {0.7f, 0.4f},
                                            "Sprites/UI/button", true);
+    HouseAdUi::Translate(dialog->bClose->GetNode());
     const engine::Ref<HouseAdDialog> ref = dialog;
     dialog->bClose->AddListener([ref] {
         if (ref) ref->Answer(false);

@@ -37,6 +37,11 @@ std::string I18nManager::StoredLanguage() const {
     return root && root->dataManager ? root->dataManager->GetLanguage() : "EN";
 }
 
+std::string I18nManager::Lookup(const std::string& key) {
+    const OVManager* root = OVManager::instance();
+    return root && root->i18nManager ? root->i18nManager->GetString(key) : key;
+}
+
 std::string I18nManager::GetString(const std::string& key) const {
     if (!i18NResourcesManager) return key;
     return i18NResourcesManager->GetString(key, StoredLanguage());

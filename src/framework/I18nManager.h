@@ -20,6 +20,8 @@ public:
     engine::Ref<I18nResourcesManager> i18NResourcesManager;
     HostedEvent onChange;  // raised after the language is cycled
 
+    // GetString through the running framework root; the key itself when there is none.
+    static std::string Lookup(const std::string& key);
     // The key's text in the current language, else in English, else the key itself.
     std::string GetString(const std::string& key) const;
     // The current language's own text for the key, with no fallback.

@@ -25,6 +25,7 @@
 #include "match/MapFreeze.h"
 #include "screens/MenuFinish.h"
 #include "screens/MenuGame.h"
+#include "screens/ScreenServices.h"
 #include "screens/UIGaugeBattle.h"
 #include "screens/UIRanking.h"
 #include "screens/UIRescue.h"
@@ -370,7 +371,7 @@ void AMap::ResolutionStep() {
         MessageShown(nb);
         return;
     }
-    menu->ShowMessage(message, [self = engine::Ref<AMap>(this), nb] {
+    menu->ShowMessage(ScreenServices::Translate(message), [self = engine::Ref<AMap>(this), nb] {
         if (self) self->MessageShown(nb);
     });
 }

@@ -95,7 +95,7 @@ void MenuFinish::Display() {
     AMap* map = game()->map.Get();
     bNoThanks->interactable = true;
     const int rank = map ? map->GetRank() : 0;
-    tRank->SetText(ScreenServices::Translate("TOP") + " " + std::to_string(rank));
+    tRank->SetText(ScreenServices::Translate("TOP") + " " + OvIntegerExtensions::ToDisplay(rank));
     _money = map ? map->GetMoneyByRank(rank) : 0;
     _canSeeAds = true;
     _moneyReward = MoneyReward(_money, map ? map->moneyMax : 0);
@@ -165,7 +165,7 @@ void MenuFinish::AddMoney(int value) {
     if (_money > 0) {
         engine::Node* original = tMoney->GetNode();
         engine::Node* copy = engine::Template::Clone(original, original->Parent());
-        copy->GetComponent<engine::Text>()->SetText("+" + std::to_string(value));
+        copy->GetComponent<engine::Text>()->SetText("+" + OvIntegerExtensions::ToDisplay(value));
         const glm::vec3 up = copy->Rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
         engine::SequencePtr rise = engine::tweens::NewSequence();
         rise->Append(engine::tweens::Move(copy, copy->Position() + up * kAddMoneyRise, kAddMoneyTime));
@@ -176,7 +176,7 @@ void MenuFinish::AddMoney(int value) {
         });
     }
     _money += value;
-    tMoney->SetText(std::to_string(_money));
+    tMoney->SetText(OvIntegerExtensions::ToDisplay(_money));
 }
 
 }

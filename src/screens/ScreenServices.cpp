@@ -35,6 +35,10 @@ std::optional<std::string> ScreenServices::FindTranslation(const std::string& ke
     return Root()->i18nManager->FindString(key);
 }
 
+void ScreenServices::OnLanguageChange(const engine::Component* host, std::function<void()> handler) {
+    if (Root() && Root()->i18nManager) Root()->i18nManager->onChange.Add(host, std::move(handler));
+}
+
 void ScreenServices::PlaySound(const std::string& soundName, float volume) {
     if (Root() && Root()->soundManager) Root()->soundManager->PlayEffect(soundName, volume, "", kDelta);
 }

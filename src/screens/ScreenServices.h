@@ -3,6 +3,10 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class Component;
+}
+
 namespace Orvanta {
 
 // The framework services the screens call, reached through the framework root. A missing root or
@@ -13,6 +17,8 @@ public:
     static std::string Translate(const std::string& key);
     // The current language's own text for the key, without falling back to English.
     static std::optional<std::string> FindTranslation(const std::string& key);
+    // Calls the handler after every language change while the host lives.
+    static void OnLanguageChange(const engine::Component* host, std::function<void()> handler);
     static void PlaySound(const std::string& soundName, float volume = 1.0f);
     static void LightImpact(const std::string& key = "");
     static void MediumImpact();

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "screens/ScreenServices.h"
 #include "screens/UIBonusesDataManager.h"
+#include "util/OvIntegerExtensions.h"
 
 namespace Orvanta {
 
@@ -38,8 +39,13 @@ void UIBonusesBonus::Start() {
             image->color = engine::Color::White();
         }
     }
-    if (tName) tName->SetText(ScreenServices::Translate(resource->name));
+    ShowName();
+    ScreenServices::OnLanguageChange(this, [this] { ShowName(); });
     UpdateIHM();
+}
+
+void UIBonusesBonus::ShowName() {
+    if (tName && resource) tName->SetText(ScreenServices::Translate(resource->name));
 }
 
 void UIBonusesBonus::UpdateIHM() {
@@ -49,7 +55,7 @@ void UIBonusesBonus::UpdateIHM() {
     if (imageAds) imageAds->SetActive(!showCount);
     if (tNumber) {
         tNumber->GetNode()->SetActive(showCount);
-        tNumber->SetText(std::to_string(count));
+        tNumber->SetText(OvIntegerExtensions::ToDisplay(count));
     }
 }
 

@@ -28,6 +28,9 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+
+private:
+    void ShowName();
 };
 
 }

@@ -17,6 +17,7 @@
 #include "framework/AnalyticsManager.h"
 #include "framework/HouseAdOverlay.h"
 #include "framework/HouseAdsService.h"
+#include "framework/I18nManager.h"
 #include "framework/OVDataManager.h"
 #include "framework/OVManager.h"
 #include "framework/SoundManager.h"
@@ -41,9 +42,11 @@ nlohmann::json QuickAds(const nlohmann::json& extra = nlohmann::json::object()) 
 
 class AdsManagerTest : public ::testing::Test {
 protected:
-    void Launch(const nlohmann::json& extra = nlohmann::json::object()) {
+    void Launch(const nlohmann::json& extra = nlohmann::json::object(), const std::string& secondLanguage = "") {
         harness.reset();  // one run at a time: the old one gives back the content root and the store
         harness = std::make_unique<fwtest::FrameworkHarness>(QuickAds(extra));
+        harness->CopyShippedTable("EN");
+        if (!secondLanguage.empty()) harness->CopyShippedTable(secondLanguage);
         root = harness->Start();
         ads = root->adsManager.Get();
         ASSERT_NE(ads, nullptr);
@@ -359,8 +362,31 @@ TEST_F(AdsManagerTest, ClicksAreCountedPerKind) {
     EXPECT_EQ(Events("banner_click"), 1);
 }
 
+TEST_F(AdsManagerTest, AdvertisementTextsAreTranslatedAndFollowALanguageChange) {
+    Launch(nlohmann::json::object(), "FR");
+    root->i18nManager->SetLanguage("FR");
+    WaitUntilReady();
+    ASSERT_NE(ads->Service(), nullptr);
+    engine::Node* banner = ads->Service()->BannerNode();
+    ASSERT_NE(banner, nullptr);
+    const engine::Text* bannerText = banner->FindPath("Strip/tBanner")->GetComponent<engine::Text>();
+    EXPECT_EQ(bannerText->GetText(), "Orvanta Games - d'autres quiz bientôt");
+    root->i18nManager->NextLanguages();
+    EXPECT_EQ(bannerText->GetText(), "Orvanta Games - more quizzes soon") << "at once";
+    root->i18nManager->NextLanguages();
+
+    ASSERT_TRUE(ads->ShowRewarded([](bool) {}));
+    harness->RunSeconds(1.0f);
+    EXPECT_EQ(Overlay()->tCountdown->GetText(), "Récompense dans 1");
+    EXPECT_EQ(Overlay()->bAction->GetNode()->FindChild("Text")->GetComponent<engine::Text>()->GetText(),
+              "Orvanta Games\nDe nouveaux quiz chaque semaine");
+    harness->RunSeconds(1.1f);
+    EXPECT_EQ(Overlay()->tCountdown->GetText(), "Récompense obtenue");
+}
+
 TEST_F(AdsManagerTest, TheBannerShowsWithItsBackdropAndCanBeHidden) {
     WaitUntilReady();
+    ASSERT_NE(ads->Service(), nullptr);
     engine::Node* banner = ads->Service()->BannerNode();
     ASSERT_NE(banner, nullptr);
     EXPECT_TRUE(banner->ActiveSelf());

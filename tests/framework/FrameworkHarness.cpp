@@ -74,6 +74,14 @@ void FrameworkHarness::WriteContent(const std::string& path, const nlohmann::jso
     engine::ContentStore::ClearCache();
 }
 
+void FrameworkHarness::CopyShippedTable(const std::string& lang) const {
+    const fs::path folder = root_ / "content" / "I18n";
+    fs::create_directories(folder);
+    fs::copy_file(fs::path(CROWDQUIZ_ASSETS) / "I18n" / (lang + ".json"), folder / (lang + ".json"),
+                  fs::copy_options::overwrite_existing);
+    engine::ContentStore::ClearCache();
+}
+
 void FrameworkHarness::NewScene() {
     engine::ResetEngineState();
     scene_ = std::make_unique<engine::Scene>();

@@ -32,6 +32,8 @@ public:
 
     // Files written under the content folder before start-up: "I18n/FR" -> I18n/FR.json.
     void WriteContent(const std::string& path, const nlohmann::json& value) const;
+    // The shipped translation table of the language, copied in before start-up.
+    void CopyShippedTable(const std::string& lang) const;
     Orvanta::Playframe::OVManager* Start();
     // Ends the run as a quit does, then starts a new one on the same save store.
     Orvanta::Playframe::OVManager* Relaunch();

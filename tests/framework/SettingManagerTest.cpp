@@ -221,13 +221,17 @@ TEST_F(SettingManagerTest, OnlyWebAddressesAreOpened) {
 
 TEST(SettingManagerConsentTest, InTheConsentRegionThePrivacyButtonAsksForConsent) {
     fwtest::FrameworkHarness harness({{"houseAds", {{"consentRegion", true}, {"initDelay", 0.1}}}});
+    harness.CopyShippedTable("EN");
+    harness.CopyShippedTable("DE");
     OVManager* root = harness.Start();
+    root->i18nManager->SetLanguage("DE");
     harness.RunSeconds(0.5f);
     root->settingManager->Show();
     root->settingManager->bDataPrivacy->Press();
     HouseAdDialog* dialog = root->adsManager->Service()->Dialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetNode()->Name(), "HouseAdConsent");
+    EXPECT_EQ(dialog->bAccept->GetNode()->FindChild("Text")->GetComponent<engine::Text>()->GetText(), "Zustimmen");
     dialog->bDecline->Press();
     EXPECT_FALSE(root->dataManager->GetGdprAds());
     harness.Frames(1);

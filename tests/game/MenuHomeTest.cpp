@@ -14,6 +14,8 @@
 #include "match/Game.h"
 #include "screens/MenuHome.h"
 #include "screens/MenuMoney.h"
+#include "framework/I18nManager.h"
+#include "framework/OVManager.h"
 #include "screens/UnlockMap.h"
 
 using Orvanta::DataManager;
@@ -228,6 +230,28 @@ TEST_F(MenuHomeTest, CoinCounterShowsTheSavedCoinsWithSeparators) {
     data->AddCoins(1234567);
     h.Frames(1);
     EXPECT_EQ(money->tMoney->GetText(), "1,234,567");
+}
+
+
+TEST_F(MenuHomeTest, CoinCounterFollowsTheLanguageOfTheShippedTables) {
+    Orvanta::Playframe::OVManager* root = Orvanta::Playframe::OVManager::StartUp();
+    ASSERT_NE(root, nullptr);
+    engine::Node* node = h.Node("MenuMoney");
+    node->SetActive(false);
+    auto* money = node->AddComponent<MenuMoney>();
+    money->tMoney = h.Text("tMoney", node);
+    money->iMoney = h.Image("iMoney", node);
+    node->SetActive(true);
+    data->AddCoins(1270);
+    const struct {
+        const char* language;
+        const char* shown;
+    } cases[] = {{"EN", "1,270"}, {"FR", "1\u00a0270"}, {"DE", "1.270"}, {"ES", "1.270"}, {"JA", "1,270"}};
+    for (const auto& c : cases) {
+        root->i18nManager->SetLanguage(c.language);
+        h.Frames(1);
+        EXPECT_EQ(money->tMoney->GetText(), c.shown) << c.language;
+    }
 }
 
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ScreenHarness.h"
@@ -8,6 +9,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "framework/I18nManager.h"
+#include "framework/OVManager.h"
 #include "screens/UIBonuses.h"
 #include "screens/UIBonusesBonus.h"
 #include "screens/UIBonusesDataManager.h"
@@ -48,10 +51,10 @@ protected:
         bar->iTake = h.Image("iTake", root);
         bar->pfBonus = Template(root);
         engine::Node* pool = h.Node("Kinds", root);
-        for (const char* key : {"next", "half", "reload"}) {
+        for (const auto& [key, name] : {std::pair{"next", "BONUS_NEXT"}, {"half", "BONUS_HALF"}, {"reload", "BONUS_RELOAD"}}) {
             auto* kind = h.Node(key, pool)->AddComponent<BonusResource>();
             kind->key = key;
-            kind->name = std::string("BONUS_") + key;
+            kind->name = name;
             kind->image = {std::string("Sprites/UI/take-") + key};
             kind->imageBt = {std::string("Sprites/UI/bt-") + key};
             bar->bonuses.push_back(kind);
@@ -90,7 +93,7 @@ TEST_F(UIBonusesTest, BarBuildsOneButtonPerKindInOrderWithTheirDefaults) {
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(Button(i)->resource->key, bar->bonuses[i]->key);
         EXPECT_EQ(Count(i), "1");
-        EXPECT_EQ(Button(i)->tName->GetText(), "BONUS_" + bar->bonuses[i]->key);
+        EXPECT_EQ(Button(i)->tName->GetText(), bar->bonuses[i]->name) << "no framework: the key shows";
         EXPECT_EQ(Button(i)->bt->GetComponent<engine::Image>()->sprite.path, bar->bonuses[i]->imageBt.path);
     }
 }
@@ -203,6 +206,20 @@ TEST_F(UIBonusesTest, ButtonsSwitchWhileTheBarItselfIsHidden) {
     bar->SetInteractable(false);
     bar->GetNode()->SetActive(true);
     for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(Button(i)->bt->interactable);
+}
+
+
+TEST_F(UIBonusesTest, NamesAreTranslatedAndFollowALanguageChangeAtOnce) {
+    Orvanta::Playframe::OVManager* root = Orvanta::Playframe::OVManager::StartUp();
+    ASSERT_NE(root, nullptr);
+    root->i18nManager->SetLanguage("FR");
+    Start();
+    EXPECT_EQ(Button(0)->tName->GetText(), "Passer");
+    EXPECT_EQ(Button(2)->tName->GetText(), "Nouvelle question");
+    bar->GetNode()->SetActive(false);
+    while (root->i18nManager->GetLanguage() != "DE") root->i18nManager->NextLanguages();
+    EXPECT_EQ(Button(0)->tName->GetText(), "Überspringen") << "a hidden bar follows too";
+    EXPECT_EQ(Button(2)->tName->GetText(), "Neue Frage");
 }
 
 }

@@ -120,6 +120,16 @@ TEST(UtilsTest, ToDisplaySeparatesThousands) {
     for (const auto& [num, text] : cases) EXPECT_EQ(OvIntegerExtensions::ToDisplay(num), text) << num;
 }
 
+TEST(UtilsTest, ToDisplayTakesTheSeparatorItIsGiven) {
+    const struct {
+        int num;
+        const char* separator;
+        const char* text;
+    } cases[] = {{1270, ".", "1.270"}, {1270, "\u00a0", "1\u00a0270"}, {-1234567, ".", "-1.234.567"}, {999, ".", "999"},
+                 {1000000, "\u202f", "1\u202f000\u202f000"}};
+    for (const auto& c : cases) EXPECT_EQ(OvIntegerExtensions::ToDisplay(c.num, c.separator), c.text) << c.num;
+}
+
 TEST(UtilsTest, ToCapitalizeUpperCasesTheFirstCharacterOnly) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"paris", "Paris"}, {"", ""},          {"Rome", "Rome"},         {"a", "A"},

@@ -11,9 +11,13 @@ namespace {
 std::string CurrentSeparator() {
     const Playframe::OVManager* root = Playframe::OVManager::instance();
     if (!root || !root->i18nManager) return ",";
-    const std::string separator = root->i18nManager->GetString(OvIntegerExtensions::THOUSANDS_SEPARATOR);
-    return separator == OvIntegerExtensions::THOUSANDS_SEPARATOR ? "," : separator;
+    return OvIntegerExtensions::SeparatorOf(root->i18nManager->GetString(OvIntegerExtensions::ONE_THOUSAND));
 }
+}
+
+std::string OvIntegerExtensions::SeparatorOf(const std::string& oneThousand) {
+    const bool written = oneThousand.size() > 4 && oneThousand.front() == '1' && oneThousand.ends_with("000");
+    return written ? oneThousand.substr(1, oneThousand.size() - 4) : ",";
 }
 
 std::string OvIntegerExtensions::ToDisplay(int num) { return ToDisplay(num, CurrentSeparator()); }

@@ -51,8 +51,13 @@ TEST_F(FlowLanguage, ALanguageChangeReachesEveryTextAtOnce) {
     ASSERT_TRUE(game->StartMatch(Mode::Quiz));
     EXPECT_EQ(PowerUpName("next"), "Skip");
     EXPECT_EQ(NextRoundMessage(), "WIN");
-    ASSERT_TRUE(game->Click("MenuGame", "bBack") || game->WaitUntil([&] { return game->Click("MenuGame", "bBack"); },
-                                                                     10.0, "the back button"));
+    ASSERT_TRUE(game->WaitUntil(
+        [&] {
+            if (game->MapState() == map_state::Execution && game->Active("DeathButton", "bDeathOff"))
+                game->Click("DeathButton", "bDeathOff");
+            return game->Click("MenuGame", "bBack");
+        },
+        10.0, "the back button"));
     if (game->AdShown()) ASSERT_TRUE(game->WatchAd(false));
     ASSERT_TRUE(game->WaitForGameState(game_state::Home));
 

@@ -130,6 +130,13 @@ TEST(UtilsTest, ToDisplayTakesTheSeparatorItIsGiven) {
     for (const auto& c : cases) EXPECT_EQ(OvIntegerExtensions::ToDisplay(c.num, c.separator), c.text) << c.num;
 }
 
+TEST(UtilsTest, TheSeparatorIsWhatAWrittenThousandHoldsBetweenItsDigits) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1,000", ","}, {"1.000", "."}, {"1\u00a0000", "\u00a0"}, {"1'000", "'"},
+        {"1000", ","}, {"ONE_THOUSAND", ","}, {"", ","}, {"2.000", ","}, {"1.00", ","}};
+    for (const auto& [written, separator] : cases) EXPECT_EQ(OvIntegerExtensions::SeparatorOf(written), separator) << written;
+}
+
 TEST(UtilsTest, ToCapitalizeUpperCasesTheFirstCharacterOnly) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"paris", "Paris"}, {"", ""},          {"Rome", "Rome"},         {"a", "A"},

@@ -378,15 +378,15 @@ void AdsManager::ReportRevenue(const AdInfo& info) {
     save();
 }
 
-void AdsManager::DisplayGDPR() {
+bool AdsManager::DisplayGDPR() {
     if (_service && _service->IsConsentRegion()) {
         _service->ShowConsentDialog([](bool accepted) {
             if (const OVManager* root = OVManager::instance(); root && root->gdprManager)
                 root->gdprManager->OnConsentAnswered(accepted);
         });
-        return;
+        return true;
     }
-    UrlOpener::Open(DATA_PRIVACY_URL);
+    return UrlOpener::IsWebAddress(DATA_PRIVACY_URL) && UrlOpener::Open(DATA_PRIVACY_URL);
 }
 
 void AdsManager::ShowMediationDebugger() {

@@ -61,7 +61,9 @@ public:
     bool IsInterstitialOrRewardedVisible() const { return _rewardedVisible || _interstitialVisible; }
     void TimeScaleOff();
     void TimeScaleOn();
-    void DisplayGDPR();
+    // The consent dialog in the consent region, else the privacy address in the browser; false when
+    // neither shows (no web address is configured, or it cannot be opened).
+    bool DisplayGDPR();
     void ShowMediationDebugger();
     std::string GetAppTrackingStatus() const { return ""; }
 

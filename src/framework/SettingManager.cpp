@@ -12,6 +12,7 @@
 #include "framework/I18nManager.h"
 #include "framework/OVDataManager.h"
 #include "framework/OVManager.h"
+#include "framework/PrivacyPanel.h"
 #include "framework/SoundManager.h"
 #include "framework/UrlOpener.h"
 #include "framework/VibrationManager.h"
@@ -53,6 +54,7 @@ void SettingManager::Visit(engine::FieldVisitor& v) {
     v.Field("bLang", bLang);
     v.Field("tVersion", tVersion);
     v.Field("bVersion", bVersion);
+    v.Field("privacyPanel", privacyPanel);
     v.Field("_versionLastClick", _versionLastClick);
 }
 
@@ -107,9 +109,7 @@ void SettingManager::Start() {
 
     OnPress(bClose, [this] { Close(); });
     OnPress(bCloseBlackBG, [this] { Close(); });
-    OnPress(bDataPrivacy, [this] {
-        if (const OVManager* r = ovManager(); r && r->adsManager) r->adsManager->DisplayGDPR();
-    });
+    OnPress(bDataPrivacy, [this] { OpenPrivacy(); });
     OnPress(bSoundEffect, [this] {
         if (const OVManager* r = ovManager(); r && r->dataManager) r->dataManager->ToggleSoundEffect();
         UpdateIHM();
@@ -135,6 +135,12 @@ void SettingManager::ShowLanguageFlag() {
     const OVManager* root = ovManager();
     if (!bLang || !root || !root->i18nManager) return;
     if (auto* image = bLang->GetNode()->GetComponent<engine::Image>()) image->sprite = root->i18nManager->GetCurrentStrite();
+}
+
+void SettingManager::OpenPrivacy() {
+    const OVManager* root = ovManager();
+    if (root && root->adsManager && root->adsManager->DisplayGDPR()) return;
+    if (privacyPanel) privacyPanel->Show();
 }
 
 void SettingManager::Show() {

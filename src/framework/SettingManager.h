@@ -11,6 +11,8 @@ class Text;
 
 namespace Orvanta::Playframe {
 
+class PrivacyPanel;
+
 // The settings panel: sound, music and vibration switches, language, privacy, version, and a
 // double-tap on the version that opens the advertising service's debugging view.
 class SettingManager : public BaseManager {
@@ -27,6 +29,7 @@ public:
     engine::Ref<engine::Button> bLang;
     engine::Ref<engine::Text> tVersion;
     engine::Ref<engine::Button> bVersion;
+    engine::Ref<PrivacyPanel> privacyPanel;  // shown when no privacy address opens
 
     void Show();
     void UpdateIHM();
@@ -41,6 +44,7 @@ private:
     void OnVersionTouched();
     void ShowLanguageFlag();
     void Close();
+    void OpenPrivacy();
 
     // Far in the past, so that the first touch is never half of a double tap.
     float _versionLastClick = -1000.0f;

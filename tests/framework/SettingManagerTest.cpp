@@ -21,6 +21,8 @@
 #include "framework/I18nManager.h"
 #include "framework/OVDataManager.h"
 #include "framework/OVManager.h"
+#include "framework/PrivacyPanel.h"
+#include "framework/RequestManager.h"
 #include "framework/SettingManager.h"
 #include "framework/SoundManager.h"
 #include "framework/UrlOpener.h"
@@ -208,6 +210,7 @@ TEST_F(SettingManagerTest, ThePrivacyButtonOpensTheAddressAsOneArgumentWithoutAS
     settings->bDataPrivacy->Press();
     EXPECT_EQ(opener.WaitForOutput(), "1\n" + url + "\n");
     EXPECT_FALSE(fs::exists(marker));
+    EXPECT_FALSE(settings->privacyPanel->IsShown()) << "a policy address replaces the game's own notice";
 }
 
 TEST_F(SettingManagerTest, OnlyWebAddressesAreOpened) {
@@ -217,6 +220,54 @@ TEST_F(SettingManagerTest, OnlyWebAddressesAreOpened) {
     }
     EXPECT_FALSE(opener.Ran());
     EXPECT_TRUE(UrlOpener::IsWebAddress("HTTPS://www.orvanta.example/privacy"));
+}
+
+// Without a web address for the policy the game shows its own notice, in the player's language.
+TEST(SettingManagerPrivacyTest, WithoutAPolicyAddressThePrivacyButtonShowsWhatIsKeptAndSent) {
+    const struct {
+        const char* configured;  // the privacy address
+        const char* analytics;   // the analytics server's base address
+        const char* language;
+        const char* sent;        // what the notice says is sent
+    } cases[] = {
+        {"", "", "EN", "Nothing is sent anywhere: the game reports to no server, and its advertisements are its own."},
+        {"", "http://127.0.0.1:8080/v", "EN", "Sent to 127.0.0.1:8080 when the game pauses or closes"},
+        {"www.example.org/privacy", "", "FR", "Rien n'est envoyé nulle part"},
+        {"file:///etc/passwd", "https://127.0.0.1/v", "FR", "Envoyé à 127.0.0.1 quand le jeu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.configured) + " / " + c.analytics);
+        fwtest::FrameworkHarness harness({{"dataPrivacyUrl", c.configured}});
+        harness.CopyShippedTable("EN");
+        harness.CopyShippedTable("FR");
+        RequestManager::SetBaseUrlOverride(c.analytics);
+        RecordingOpener opener(harness.Root());
+        OVManager* root = harness.Start();
+        root->i18nManager->SetLanguage(c.language);
+        SettingManager* settings = root->settingManager.Get();
+        ASSERT_NE(settings->privacyPanel.Get(), nullptr);
+        settings->Show();
+        EXPECT_FALSE(settings->privacyPanel->IsShown());
+        ASSERT_TRUE(settings->bDataPrivacy->Press());
+        EXPECT_TRUE(settings->privacyPanel->IsShown());
+        EXPECT_EQ(settings->privacyPanel->tSent->GetText().rfind(c.sent, 0), 0u) << settings->privacyPanel->tSent->GetText();
+        const engine::Node* stored = settings->privacyPanel->content->FindPath("Panel/tStored");
+        EXPECT_EQ(stored->GetComponent<engine::Text>()->GetText(),
+                  root->i18nManager->GetString("PRIVACY_STORED"));
+        EXPECT_NE(stored->GetComponent<engine::Text>()->GetText(), "PRIVACY_STORED");
+        EXPECT_FALSE(opener.Ran());
+        ASSERT_TRUE(settings->privacyPanel->bClose->Press());
+        EXPECT_FALSE(settings->privacyPanel->IsShown());
+        EXPECT_TRUE(settings->content->ActiveSelf()) << "back to the settings";
+    }
+}
+
+TEST(SettingManagerPrivacyTest, TheServerIsNamedByItsHostAndPort) {
+    const std::pair<const char*, const char*> cases[] = {{"http://127.0.0.1:8080/v", "127.0.0.1:8080"},
+                                                         {"https://stats.example.org/v", "stats.example.org"},
+                                                         {"http://localhost", "localhost"},
+                                                         {"", ""}};
+    for (const auto& [url, server] : cases) EXPECT_EQ(PrivacyPanel::ServerOf(url), server) << url;
 }
 
 TEST(SettingManagerConsentTest, InTheConsentRegionThePrivacyButtonAsksForConsent) {

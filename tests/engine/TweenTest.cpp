@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
+#include <glm/trigonometric.hpp>
+
 #include "engine/core/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/tween/NodeTweens.h"
@@ -74,6 +79,76 @@ TEST_F(TweenTest, LoopsRestartYoyoAndIncremental) {
         tweens::LocalMoveAxis(node, 0, 1.0f, 0.5f)->SetEase(Ease::Linear).SetLoops(2, c.type);
         Seconds(1.2f);
         EXPECT_NEAR(node->LocalPosition().x, c.expected, 1e-4f) << static_cast<int>(c.type);
+    }
+}
+
+// The yaw of a node's local rotation, in degrees from 0 to 360.
+float Yaw(const Node* node) {
+    const glm::vec3 forward = node->LocalRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    const float yaw = glm::degrees(std::atan2(forward.x, forward.z));
+    return yaw < 0.0f ? yaw + 360.0f : yaw;
+}
+
+TEST_F(TweenTest, IncrementalLoopsAddToTheLastForEveryKindOfTween) {
+    struct Case {
+        const char* kind;
+        std::function<TweenPtr()> start;  // one loop: a step of 1 (or 90 degrees) in 0.5 s
+        std::function<float()> read;      // after two and a half loops: 2.5 (or 225 degrees)
+        float expected;
+    };
+    float value = 0.0f;
+    const Case cases[] = {
+        {"float axis", [&] { return tweens::LocalMoveAxis(node, 0, 1.0f, 0.5f); },
+         [&] { return node->LocalPosition().x; }, 2.5f},
+        {"vector", [&] { return tweens::LocalMove(node, {0, 1, 0}, 0.5f); }, [&] { return node->LocalPosition().y; },
+         2.5f},
+        {"float value", [&] { return tweens::Float(0.0f, 1.0f, 0.5f, [&](float v) { value = v; }); },
+         [&] { return value; }, 2.5f},
+        {"jump", [&] { return tweens::Jump(node, {0, 0, 1}, 0.0f, 1, 0.5f, true); },
+         [&] { return node->LocalPosition().z; }, 2.5f},
+        {"rotation", [&] { return tweens::LocalRotate(node, {0, 90, 0}, 0.5f); }, [&] { return Yaw(node); }, 225.0f},
+        {"rotation beyond 360", [&] { return tweens::LocalRotate(node, {0, 90, 0}, 0.5f, RotateMode::FastBeyond360); },
+         [&] { return Yaw(node); }, 225.0f},
+        {"sequence",
+         [&] {
+             TweenPtr step = tweens::LocalMoveAxis(node, 0, 1.0f, 0.5f);
+             step->SetEase(Ease::Linear);
+             SequencePtr seq = tweens::NewSequence();
+             seq->Append(step);
+             return seq;
+         },
+         [&] { return node->LocalPosition().x; }, 2.5f},
+    };
+    for (const Case& c : cases) {
+        node->SetLocalPosition(glm::vec3(0.0f));
+        node->SetLocalEulerAngles(glm::vec3(0.0f));
+        c.start()->SetEase(Ease::Linear).SetLoops(3, LoopType::Incremental);
+        Seconds(1.25f);
+        EXPECT_NEAR(c.read(), c.expected, 0.03f * c.expected) << c.kind;
+        Seconds(0.5f);
+        EXPECT_NEAR(c.read(), c.expected * 1.2f, 0.03f * c.expected) << c.kind << ": three loops done";
+        EXPECT_EQ(TweenManager::Instance().Count(), 0u) << c.kind;
+    }
+}
+
+TEST_F(TweenTest, AnEndlessTweenKilledWithCompletionEndsItsCycleAtRest) {
+    struct Case {
+        LoopType type;
+        float killedAt;  // seconds of loops of 0.5 s from 1 to 2
+        float rest;
+    };
+    for (const Case& c : {Case{LoopType::Yoyo, 0.6f, 1.0f}, Case{LoopType::Yoyo, 0.2f, 1.0f},
+                          Case{LoopType::Yoyo, 1.1f, 1.0f}, Case{LoopType::Restart, 0.7f, 2.0f},
+                          Case{LoopType::Incremental, 0.7f, 3.0f}}) {
+        node->SetLocalScale(glm::vec3(1.0f));
+        int done = 0;
+        tweens::Scale(node, 2.0f, 0.5f)->SetLoops(-1, c.type).OnComplete([&] { ++done; });
+        Seconds(c.killedAt);
+        EXPECT_EQ(tweens::Kill(node, true), 1);
+        EXPECT_FLOAT_EQ(node->LocalScale().x, c.rest) << static_cast<int>(c.type) << " at " << c.killedAt;
+        EXPECT_EQ(done, 1) << static_cast<int>(c.type);
+        Seconds(0.5f);
+        EXPECT_FLOAT_EQ(node->LocalScale().x, c.rest) << "it stays there";
     }
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
+#include <glm/trigonometric.hpp>
+
 #include "MatchScene.h"
 #include "engine/core/Log.h"
 #include "content/DataManager.h"
@@ -117,6 +122,24 @@ TEST(MatchFlowTest, WonMatchShowsTheTrophyThenTheFinishAfterThePodiumPause) {
     EXPECT_EQ(s.game->state(), Game::States::Finish);
     EXPECT_EQ(s.data->GetLevel(), 2) << "a finished match advances the level";
     EXPECT_GT(trophy->LocalScale().x, 7.0f) << "grown to 8 with an elastic ease";
+}
+
+TEST(MatchFlowTest, TheStageTrophySpinsOnLoopAfterLoop) {
+    MatchScene s;
+    AMap* map = Playing(s, Game::Mode::Quiz, 2);
+    ASSERT_LE(map->GetRank(), 3);
+    map->DisplayTrophy();
+    engine::Node* trophy = StageTrophy(map);
+    ASSERT_NE(trophy, nullptr);
+    // Half a turn a second: the heading at each half second, loop after loop.
+    const float headings[] = {90.0f, 180.0f, 270.0f, 0.0f, 90.0f, 180.0f, 270.0f};
+    for (size_t i = 0; i < std::size(headings); ++i) {
+        s.Seconds(0.5f);
+        const glm::vec3 forward = trophy->LocalRotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+        float heading = glm::degrees(std::atan2(forward.x, forward.z));
+        if (heading < -1.0f) heading += 360.0f;
+        EXPECT_NEAR(heading, headings[i], 4.0f) << "after " << 0.5 * static_cast<double>(i + 1) << " s";
+    }
 }
 
 TEST(MatchFlowTest, FinishComesTwoSecondsAfterAPoorRank) {

@@ -206,6 +206,22 @@ TEST_F(UnlockMapTest, FullFillSavedWhileHiddenUnlocksInTheFirstFrameShown) {
     EXPECT_FLOAT_EQ(gauge->iFill->fillAmount, 0.0f);
 }
 
+TEST_F(UnlockMapTest, APulseStoppedPartWayLeavesThePictureAtItsOwnSize) {
+    for (float stoppedAfter : {0.3f, 0.5f, 1.4f}) {
+        data->SetUnlockMapFill(0.9f);
+        Show();
+        gauge->AddFill(0.1f);
+        h.Seconds(stoppedAfter);
+        ASSERT_GT(gauge->iImage->GetNode()->LocalScale().x, 1.01f) << "pulsing";
+        Hide();
+        Show();
+        EXPECT_FLOAT_EQ(gauge->iImage->GetNode()->LocalScale().x, 1.0f) << stoppedAfter;
+        h.Seconds(0.5f);
+        EXPECT_FLOAT_EQ(gauge->iImage->GetNode()->LocalScale().x, 1.0f) << stoppedAfter;
+        Hide();
+    }
+}
+
 TEST_F(UnlockMapTest, BarGrowsAtHalfAFillPerSecondTowardsTheSavedFill) {
     data->SetUnlockMapFill(0.2f);
     Show();

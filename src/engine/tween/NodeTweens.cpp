@@ -109,7 +109,7 @@ TweenPtr Jump(Node* node, const glm::vec3& to, float power, int jumps, float dur
         glm::vec3 p = Lerp(*start, to, t);
         const float phase = t * static_cast<float>(jumps < 1 ? 1 : jumps);
         const float frac = phase - std::floor(phase);
-        if (t < 1.0f) p.y += power * 4.0f * frac * (1.0f - frac);
+        p.y += power * 4.0f * frac * (1.0f - frac);
         if (local) ref->SetLocalPosition(p);
         else ref->SetPosition(p);
     };

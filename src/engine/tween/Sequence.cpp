@@ -1,5 +1,7 @@
 #include "engine/tween/Sequence.h"
 
+#include <algorithm>
+
 namespace engine {
 
 void Sequence::Grow(float end) {
@@ -47,10 +49,15 @@ Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {
 void Sequence::Apply(float progress, int loopIndex) {
     const float local = progress * duration_;
     if (loopIndex != lastLoop_ || local < lastLocal_) {
-        // A new loop: children play again from their start.
+        // A new loop: children play again from their start or, for incremental loops, on from
+        // where the last loop left them.
+        const bool incremental = loopType_ == LoopType::Incremental;
         for (Item& item : items_) {
             item.fired = false;
-            if (item.tween) item.tween->Rewind();
+            if (!item.tween) continue;
+            const Tween& child = *item.tween;
+            const int perLoop = child.loopType_ == LoopType::Incremental ? std::max(child.loops_, 1) : 1;
+            item.tween->Rewind(incremental ? loopIndex * perLoop : 0);
         }
     }
     lastLoop_ = loopIndex;

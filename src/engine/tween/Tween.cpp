@@ -1,5 +1,6 @@
 #include "engine/tween/Tween.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -38,11 +39,18 @@ float Tween::TotalDuration() const { return loops_ < 0 ? -1.0f : delay_ + durati
 
 void Tween::Kill(bool complete) {
     if (!IsActive()) return;
-    if (complete && loops_ >= 0) {
-        GotoElapsed(TotalDuration());
+    if (!complete) {
+        killed_ = true;
         return;
     }
-    killed_ = true;
+    if (loops_ < 0) {
+        // Endless: the loops done so far, rounded up to whole cycles, become its number of loops.
+        const int perCycle = loopType_ == LoopType::Yoyo ? 2 : 1;
+        const float played = std::max(0.0f, elapsed_ - delay_);
+        const int loop = duration_ > 0.0f ? static_cast<int>(std::floor(played / duration_)) : 0;
+        loops_ = (loop / perCycle + 1) * perCycle;
+    }
+    GotoElapsed(TotalDuration());
 }
 
 bool Tween::Step(float dt) {
@@ -51,9 +59,10 @@ bool Tween::Step(float dt) {
     return IsActive();
 }
 
-void Tween::Rewind() {
+void Tween::Rewind(int carriedLoops) {
     elapsed_ = 0.0f;
     finished_ = false;
+    carriedLoops_ = carriedLoops;
 }
 
 void Tween::GotoElapsed(float elapsed) {
@@ -79,7 +88,7 @@ void Tween::GotoElapsed(float elapsed) {
     const bool backwards = loopType_ == LoopType::Yoyo && loopIndex % 2 == 1;
     if (backwards) progress = 1.0f - progress;
     const float eased = progress >= 1.0f ? 1.0f : (progress <= 0.0f ? 0.0f : ApplyEase(ease_, progress));
-    Apply(eased, loopType_ == LoopType::Incremental ? loopIndex : 0);
+    Apply(eased, carriedLoops_ + (loopType_ == LoopType::Incremental ? loopIndex : 0));
     if (onUpdate_) onUpdate_();
     if (done) Finish();
 }

@@ -25,7 +25,8 @@ public:
     Tween& SetTarget(const Object* target);
     Tween& SetUnscaled(bool unscaled);
 
-    // Stops at once; with complete, jumps to the end and runs the completion callback.
+    // Stops at once; with complete, jumps to the end and runs the completion callback. An endless
+    // tween ends its current cycle there: a yoyo back at its start, any other at its loop's end.
     void Kill(bool complete = false);
     bool IsActive() const { return !killed_ && !finished_; }
     float Duration() const { return duration_; }
@@ -39,10 +40,13 @@ public:
     bool Step(float dt);
     // Places the tween at the given time since it was started (delay included).
     void GotoElapsed(float elapsed);
-    void Rewind();
+    // Back to its start, to play again after `carriedLoops` loops of its own (a loop of an
+    // incremental sequence around it).
+    void Rewind(int carriedLoops = 0);
 
 protected:
     virtual void OnBegin() {}
+    // loopIndex counts the loops done before this one when they add up (incremental), else 0.
     virtual void Apply(float easedProgress, int loopIndex) = 0;
 
 private:
@@ -53,6 +57,7 @@ private:
     float delay_ = 0.0f;
     float elapsed_ = 0.0f;
     int loops_ = 1;
+    int carriedLoops_ = 0;
     LoopType loopType_ = LoopType::Restart;
     Ease ease_ = Ease::OutQuad;
     std::function<void()> onComplete_;
@@ -99,7 +104,9 @@ private:
     Lerp lerp_;
 };
 
-// A tween whose every frame is computed by a function of the eased progress.
+// A tween whose every frame is computed by a function of the eased progress. Incremental loops
+// carry the progress on past 1 (loop 2 runs from 1 to 2), so a function that extrapolates adds each
+// loop to the last.
 class FunctionTween : public Tween {
 public:
     FunctionTween(std::function<void()> begin, std::function<void(float)> apply, float duration)
@@ -109,7 +116,7 @@ protected:
     void OnBegin() override {
         if (begin_) begin_();
     }
-    void Apply(float t, int) override { apply_(t); }
+    void Apply(float t, int loopIndex) override { apply_(static_cast<float>(loopIndex) + t); }
 
 private:
     std::function<void()> begin_;

@@ -22,7 +22,8 @@ void DeathButton::Visit(engine::FieldVisitor& v) {
     v.Field("_spritesAvaiable", _spritesAvaiable);
 }
 
-void DeathButton::Start() {
+void DeathButton::Awake() {
+    OvBehaviour::Awake();
     if (bDeathOff) bDeathOff->AddListener([this] { OnTap(); });
 }
 

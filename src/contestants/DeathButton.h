@@ -28,7 +28,7 @@ public:
     int CurrentStyle() const;
 
     void Visit(engine::FieldVisitor& v) override;
-    void Start() override;
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

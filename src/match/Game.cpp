@@ -79,7 +79,7 @@ void Game::Awake() {
 
 void Game::AddClickSounds(engine::Node* below) {
     for (engine::Button* button : below->GetComponentsInChildren<engine::Button>(true)) {
-        button->AddListener([] {
+        button->AddFeedback([] {
             if (Playframe::SoundManager* sound = soundManager()) sound->PlayEffect("button", 1.0f, "", 0.03f);
         });
     }

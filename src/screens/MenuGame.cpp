@@ -74,6 +74,15 @@ void MenuGame::Awake() {
     OvBehaviour::Awake();
     if (goodAnswer) OvNodeExtensions::FadeAll(goodAnswer.Get(), 0.0f, 0.0f);
     if (tMessage) tMessage->GetNode()->SetActive(false);
+    // Set up at creation, so that a tap in the frame the display first shows counts.
+    bBack->AddListener([this] { Back(); });
+    bAnswer1->AddListener([this] { PressAnswer(0); });
+    bAnswer2->AddListener([this] { PressAnswer(1); });
+    if (ResourcesManager* resources = resourcesManager().Get()) {
+        if (auto* image = bAnswer1->GetComponent<engine::Image>()) image->color = resources->cAnswer1;
+        if (auto* image = bAnswer2->GetComponent<engine::Image>()) image->color = resources->cAnswer2;
+    }
+    InitBonuses();
 }
 
 void MenuGame::OnEnable() {
@@ -84,17 +93,6 @@ void MenuGame::OnEnable() {
     engine::Input::SetKeyHandler(Key::Main, this, [this] {
         if (deathButton && deathButton->bDeathOff) deathButton->bDeathOff->Press();
     });
-}
-
-void MenuGame::Start() {
-    bBack->AddListener([this] { Back(); });
-    bAnswer1->AddListener([this] { PressAnswer(0); });
-    bAnswer2->AddListener([this] { PressAnswer(1); });
-    if (ResourcesManager* resources = resourcesManager().Get()) {
-        if (auto* image = bAnswer1->GetComponent<engine::Image>()) image->color = resources->cAnswer1;
-        if (auto* image = bAnswer2->GetComponent<engine::Image>()) image->color = resources->cAnswer2;
-    }
-    InitBonuses();
 }
 
 void MenuGame::Update() {

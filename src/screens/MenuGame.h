@@ -66,7 +66,6 @@ public:
     void Visit(engine::FieldVisitor& v) override;
     void Awake() override;
     void OnEnable() override;
-    void Start() override;
     void Update() override;
 
 private:

@@ -85,7 +85,8 @@ void MenuHome::OnEnable() {
     engine::Input::SetKeyHandler(engine::Key::Answer2, this, [this] { PressButton(bNext); });
 }
 
-void MenuHome::Start() {
+void MenuHome::Awake() {
+    OvBehaviour::Awake();
     bSetting->AddListener([] { ScreenServices::ShowSettings(); });
     bInventory->AddListener([this] { game()->SetState(Game::States::Inventory); });
     bThisOrThat->AddListener([this] { StartMatch(this, Game::Mode::ThisOrThat); });

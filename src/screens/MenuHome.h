@@ -35,7 +35,7 @@ public:
 
     void Visit(engine::FieldVisitor& v) override;
     void OnEnable() override;
-    void Start() override;
+    void Awake() override;
     void Update() override;
 
 private:

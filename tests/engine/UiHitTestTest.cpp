@@ -163,6 +163,20 @@ TEST_F(UiHitTestTest, PressRunsListenersOnlyWhenInteractableActiveAndEnabled) {
     }
 }
 
+TEST_F(UiHitTestTest, APressThatReachesNoListenerGivesNoFeedbackAndIsNotTaken) {
+    auto* button = scene.CreateNode("Button")->AddComponent<Button>();
+    std::vector<std::string> log;
+    button->AddFeedback([&] { log.push_back("click"); });
+    EXPECT_FALSE(button->Press());
+    EXPECT_TRUE(log.empty());
+    button->AddListener([&] { log.push_back("action"); });
+    EXPECT_TRUE(button->Press());
+    EXPECT_EQ(log, (std::vector<std::string>{"click", "action"}));
+    button->RemoveAllListeners();
+    EXPECT_FALSE(button->Press());
+    EXPECT_EQ(log.size(), 2u);
+}
+
 TEST_F(UiHitTestTest, ListenersSeeTheListAsItWasWhenThePressStarted) {
     auto* button = scene.CreateNode("Button")->AddComponent<Button>();
     std::vector<std::string> log;

@@ -239,6 +239,7 @@ protected:
         kind->key = "shuffle";
         bar->bonuses.push_back(kind);
         menu->bonuses = bar;
+        menu->InitBonuses();  // the display was set up before its bar was given
         barNode->SetActive(true);
         h.Frames(1);  // the game controller goes home, which hides the display and replaces any map
         menu->Display();

@@ -14,9 +14,11 @@ void Button::Visit(FieldVisitor& v) {
 }
 
 bool Button::Press() {
-    if (!interactable || !IsActiveAndEnabled() || !Input::Reaches(*this)) return false;
-    // A copy: listeners may add or remove listeners, or destroy this button.
+    if (!interactable || !IsActiveAndEnabled() || !Input::Reaches(*this) || listeners_.empty()) return false;
+    // Copies: listeners may add or remove listeners, or destroy this button.
+    const std::vector<Listener> feedback = feedback_;
     const std::vector<Listener> listeners = listeners_;
+    for (const Listener& give : feedback) give();
     for (const Listener& listener : listeners) listener();
     return true;
 }

@@ -20,14 +20,17 @@ public:
     void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
     void RemoveAllListeners() { listeners_.clear(); }
     size_t ListenerCount() const { return listeners_.size(); }
+    // Feedback (a click sound) given with every press that reaches a listener.
+    void AddFeedback(Listener feedback) { feedback_.push_back(std::move(feedback)); }
     bool IsInteractable() const { return interactable; }
     void SetInteractable(bool value) { interactable = value; }
-    // What a tap does: runs every listener when the button is active, interactable and not under
-    // a capture of the input elsewhere.
+    // What a tap does: gives the feedback and runs every listener when the button is active,
+    // interactable, not under a capture of the input elsewhere and has a listener. True when it did.
     bool Press();
 
 private:
     std::vector<Listener> listeners_;
+    std::vector<Listener> feedback_;
 };
 
 }

@@ -163,9 +163,16 @@ TEST_P(AnalyticsPauseTest, EachPostedSessionTellsTheMatchOnce) {
     const PauseAroundAMatch& c = GetParam();
     RecordingHttpServer server;
     Launch(server.Url("/v"));
+    size_t posts = 0;
     for (const char* step = c.steps; *step; ++step) {
         switch (*step) {
-            case 'p': Pause(); break;
+            case 'p': {
+                // Posts travel side by side: each is awaited so that they arrive in order.
+                const bool posting = analytics->HasSession();
+                Pause();
+                if (posting) PostedSession(server, posts++);
+                break;
+            }
             case 'r': Resume(); break;
             case 's': root->OnGameStarted(3); break;
             case 'w': root->OnGameFinished(true, 0.0f); break;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "FlowHelpers.h"
 
 using namespace flow;
@@ -115,6 +119,47 @@ TEST_F(FlowShop, ACharacterBeyondTheBalanceCannotBeBoughtAndAnOwnedOneCanBeChose
     ASSERT_TRUE(game->Click("MenuInventory", "bBack"));
     ASSERT_TRUE(game->StartMatch(Mode::ThisOrThat));
     EXPECT_EQ(Worn(), "CHARACTER_0");
+}
+
+TEST_F(FlowShop, TheCarouselStopsAtBothEndsAndAReopenedShopStaysWhereItWasLeft) {
+    Launch();
+    ASSERT_TRUE(game->Click("MenuHome", "bInventory"));
+    game->Step(0.5);
+    EXPECT_FALSE(game->Interactable("MenuInventory", "bLeft")) << "the first character";
+    EXPECT_FALSE(game->Click("MenuInventory", "bLeft"));
+    EXPECT_EQ(FocusedName(), "Bean");
+    std::vector<std::string> names{FocusedName()};
+    while (game->Interactable("MenuInventory", "bRight") && names.size() < 30) {
+        ASSERT_TRUE(Press("bRight"));
+        names.push_back(FocusedName());
+    }
+    EXPECT_EQ(names.size(), 12u) << "one step per character";
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "each shown once";
+    EXPECT_FALSE(game->Click("MenuInventory", "bRight")) << "the last character";
+    game->Step(0.5);
+    EXPECT_EQ(FocusedName(), names.back());
+    EXPECT_TRUE(game->Interactable("MenuInventory", "bLeft"));
+    ASSERT_TRUE(Press("bLeft"));
+    EXPECT_EQ(FocusedName(), names[names.size() - 2]);
+    EXPECT_TRUE(game->Interactable("MenuInventory", "bRight"));
+
+    ASSERT_TRUE(game->WaitUntil([&] { return game->Interactable("MenuInventory", "bAddCoins"); }, 10.0,
+                                "a rewarded advertisement"));
+    ASSERT_TRUE(game->Click("MenuInventory", "bAddCoins"));
+    ASSERT_TRUE(game->WatchAd(true));
+    EXPECT_EQ(game->PrefInt("COINS1"), 10000);
+    EXPECT_EQ(game->Text("MenuInventory", "tAddCoins"), "+20,000");
+
+    ASSERT_TRUE(game->Click("MenuInventory", "bBack"));
+    ASSERT_TRUE(game->WaitForGameState(game_state::Home, 2.0));
+    game->Step(0.5);
+    ASSERT_TRUE(game->Click("MenuHome", "bInventory"));
+    game->Step(0.5);
+    EXPECT_EQ(FocusedName(), names[names.size() - 2]) << "a second visit does not jump back to the chosen one";
+    EXPECT_EQ(game->Text("MenuInventory", "tAddCoins"), "+10,000") << "the reward starts again";
+    ASSERT_TRUE(Press("bRight"));
+    EXPECT_FALSE(game->Interactable("MenuInventory", "bRight")) << "still the last character";
+    EXPECT_EQ(game->Quit(), 0);
 }
 
 }

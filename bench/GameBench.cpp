@@ -72,6 +72,7 @@ void BM_GameRender(benchmark::State& state) {
     }
     state.counters["fps"] = 1e3 / run.meanMs;
     state.counters["draw_calls"] = run.drawCalls;
+    state.counters["triangles"] = run.triangles;
 }
 BENCHMARK(BM_GameRender)->Iterations(1)->Repetitions(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 

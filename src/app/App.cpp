@@ -124,3 +124,5 @@ void App::Quit() {
 bool App::Screenshot(const std::string& file) { return window_ && window_->Renderer().Screenshot(file); }
 
 int App::LastDrawCalls() const { return window_ ? window_->Renderer().LastDrawCalls() : 0; }
+
+int App::LastTriangles() const { return window_ ? window_->Renderer().LastTriangles() : 0; }

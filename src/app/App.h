@@ -29,6 +29,7 @@ public:
     bool Headless() const { return !window_; }
     bool Screenshot(const std::string& file);
     int LastDrawCalls() const;
+    int LastTriangles() const;
     const Options& GetOptions() const { return options_; }
 
     static constexpr float kFixedStep = 1.0f / 30.0f;

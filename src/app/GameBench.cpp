@@ -211,6 +211,7 @@ public:
     }
 
     int DrawCalls() const { return app_->LastDrawCalls(); }
+    int Triangles() const { return app_->LastTriangles(); }
 
     static GameBench::Phase PhaseNow() {
         const Game* game = OvBehaviour::GAME.Get();
@@ -304,17 +305,19 @@ std::optional<GameBench::FrameRun> GameBench::RenderFrames(int frames) {
     Session session(true);
     if (!session.Ready()) return std::nullopt;
     FrameRun run;
-    double total = 0.0, seconds = 0.0, drawCalls = 0.0;
+    double total = 0.0, seconds = 0.0, drawCalls = 0.0, triangles = 0.0;
     for (long steps = 0; run.frames < frames && steps < static_cast<long>(frames) * kMaxStepsPerFrame; ++steps) {
         if (!session.Step(seconds)) break;
         if (!Session::Playing()) continue;
         total += seconds;
         drawCalls += session.DrawCalls();
+        triangles += session.Triangles();
         ++run.frames;
     }
     if (run.frames == 0) return std::nullopt;
     run.meanMs = total * 1000.0 / run.frames;
     run.drawCalls = drawCalls / run.frames;
+    run.triangles = triangles / run.frames;
     return run;
 }
 
@@ -379,6 +382,8 @@ const Figure kFigures[] = {
     {"autoplay_speedup", "BM_GameAutoplaySpeed", "speedup", 0.0},
     {"render_fps", "BM_GameRender", "fps", 0.0},
     {"render_draw_calls", "BM_GameRender", "draw_calls", 0.0},
+    {"render_triangles", "BM_GameRender", "triangles", 0.0},
+    {"render_fps_floor", "BM_GameRenderFloor", "fps", 0.0},
     {"rss_mb_windowed", "BM_GamePeakRssWindowed", "rss_mb", 0.0},
     {"rss_mb_headless", "BM_GamePeakRssHeadless", "rss_mb", 0.0},
     {"coin_credit_us", "BM_GameCoinCredit", nullptr, 1e6},
@@ -407,6 +412,12 @@ public:
                 out[f.key] = c->second.value;
             }
         }
+        // The game's window as a share of the floor's speed, both measured in this run.
+        const auto& fps = out["render_fps"];
+        const auto& floor = out["render_fps_floor"];
+        out["render_ratio"] = nullptr;
+        if (fps.is_number() && floor.is_number() && floor.get<double>() > 0.0)
+            out["render_ratio"] = fps.get<double>() / floor.get<double>();
         return out;
     }
 

@@ -16,6 +16,7 @@ public:
         double meanMs = 0.0;
         int frames = 0;
         double drawCalls = 0.0;  // mean per frame
+        double triangles = 0.0;  // mean per frame
     };
 
     // The content folder and the binary the measurements use.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <tuple>
@@ -28,6 +29,8 @@ const char* DetailName(MeshShapes::Detail detail) {
         case MeshShapes::Detail::Full: return "Full";
         case MeshShapes::Detail::Low: return "Low";
         case MeshShapes::Detail::Tiny: return "Tiny";
+        case MeshShapes::Detail::Micro: return "Micro";
+        case MeshShapes::Detail::Dot: return "Dot";
     }
     return "";
 }
@@ -76,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"cone", {1, 2, 1}, {1, 1, 1}},
                       ShapeCase{"torus", {2, 0.4f, 2}, {2, 0.4f, 2}}),
                        ::testing::Values(MeshShapes::Detail::Full, MeshShapes::Detail::Low,
-                                         MeshShapes::Detail::Tiny)),
+                                         MeshShapes::Detail::Tiny, MeshShapes::Detail::Micro,
+                                         MeshShapes::Detail::Dot)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + DetailName(std::get<1>(info.param)) +
                std::to_string(info.index);
@@ -86,12 +90,15 @@ TEST(GlRenderMeshShapes, LowerDetailsHaveFewerTrianglesForRoundShapesOnly) {
     for (const Shape shape : {Shape::RoundedBox, Shape::Sphere, Shape::Capsule, Shape::Cylinder, Shape::Cone,
                               Shape::Torus}) {
         EXPECT_TRUE(MeshShapes::HasDetailLevels(shape));
-        const size_t full = MeshShapes::Build(shape, {1, 2, 1}, MeshShapes::Detail::Full).indices.size();
-        const size_t low = MeshShapes::Build(shape, {1, 2, 1}, MeshShapes::Detail::Low).indices.size();
-        const size_t tiny = MeshShapes::Build(shape, {1, 2, 1}, MeshShapes::Detail::Tiny).indices.size();
-        EXPECT_LT(low, full) << static_cast<int>(shape);
-        EXPECT_LE(tiny, low) << static_cast<int>(shape);
-        EXPECT_LT(tiny, full) << static_cast<int>(shape);
+        size_t previous = SIZE_MAX;
+        for (const auto detail : {MeshShapes::Detail::Full, MeshShapes::Detail::Low, MeshShapes::Detail::Tiny,
+                                  MeshShapes::Detail::Micro, MeshShapes::Detail::Dot}) {
+            const size_t count = MeshShapes::Build(shape, {1, 2, 1}, detail).indices.size();
+            EXPECT_LE(count, previous) << static_cast<int>(shape) << " at detail " << static_cast<int>(detail);
+            previous = count;
+        }
+        EXPECT_LT(previous * 4, MeshShapes::Build(shape, {1, 2, 1}, MeshShapes::Detail::Full).indices.size())
+            << static_cast<int>(shape);
     }
     EXPECT_FALSE(MeshShapes::HasDetailLevels(Shape::Box));
     EXPECT_FALSE(MeshShapes::HasDetailLevels(Shape::Plane));

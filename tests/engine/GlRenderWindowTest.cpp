@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "engine/render/GameWindow.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/gl/MeshShapes.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
@@ -171,16 +173,80 @@ TEST_F(GlRenderWindowTest, CrowdsOfPartsShareOneDrawCallPerMeshAndLook) {
     }
     window->PollEvents();
     window->Renderer().Render(scene);
-    EXPECT_EQ(window->Renderer().LastDrawCalls(), 3);
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 1) << "plain opaque parts are merged";
 
     AddMesh("sphere", {0, 0, 0}, {1.0f, 1.0f, 1.0f, 0.5f});  // transparent: a group of its own
     window->Renderer().Render(scene);
-    EXPECT_EQ(window->Renderer().LastDrawCalls(), 4);
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 2);
+
+    Material textured;
+    textured.texture = "Sprites/icon";
+    for (int i = 0; i < 3; ++i) AddMesh("box", {i - 1.0f, 1, 5}, Color::White())->SetAllMaterials(textured);
+    window->Renderer().Render(scene);
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 3) << "textured parts are instanced together";
 
     AddMesh("plane", {0, -1, 5}, Color::White())->size = {10, 0, 10};  // flat, still drawn
     AddMesh("cone", {0, 0, 5}, Color::White())->GetNode()->SetLocalScale(glm::vec3(0.0f));  // nothing to draw
     window->Renderer().Render(scene);
-    EXPECT_EQ(window->Renderer().LastDrawCalls(), 5);
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 3);
+}
+
+// About half a sphere's triangles face the eye; a sphere of the given detail sends at most that many.
+int FacingTriangles(MeshShapes::Detail detail) {
+    return static_cast<int>(MeshShapes::Build(MeshShapes::Shape::Sphere, glm::vec3(1.0f), detail).indices.size() / 3 / 2 + 8);
+}
+
+TEST_F(GlRenderWindowTest, ShapesLoseTrianglesOnlyAsTheyShrinkOnScreen) {
+    AddCamera({0, 0, 0, 1});
+    MeshRenderer* sphere = AddMesh("sphere", {0, 0, 0}, Color::White());
+    int previous = INT_MAX;
+    // From about 430 pixels across down to 6, a detail level a step.
+    for (const float distance : {3.0f, 20.0f, 45.0f, 90.0f, 200.0f}) {
+        sphere->GetNode()->SetLocalPosition({0.0f, 1.5f, distance - 6.0f});
+        window->PollEvents();
+        window->Renderer().Render(scene);
+        const int triangles = window->Renderer().LastTriangles();
+        EXPECT_LT(triangles, previous) << "at " << distance << " units";
+        if (distance == 3.0f) {
+            EXPECT_GT(triangles, FacingTriangles(MeshShapes::Detail::Low)) << "near: the full sphere";
+        }
+        if (distance == 200.0f) {
+            EXPECT_LE(triangles, FacingTriangles(MeshShapes::Detail::Micro)) << "far: a handful of triangles";
+        }
+        previous = triangles;
+    }
+    sphere->GetNode()->SetLocalScale(glm::vec3(40.0f));
+    window->Renderer().Render(scene);
+    EXPECT_GT(window->Renderer().LastTriangles(), FacingTriangles(MeshShapes::Detail::Low))
+        << "as large on screen as when it was near";
+}
+
+// A seated character as the cast is built: nested parts of every round shape, one of them unlit
+// and one mirrored.
+TEST_F(GlRenderWindowTest, AMergedCharacterOfSixteenPartsDrawsInOneCall) {
+    AddCamera({0, 0, 0, 1});
+    Node* model = scene.CreateNode("Model");
+    model->SetLocalScale(glm::vec3(3.0f));
+    model->SetLocalPosition({0.0f, -1.0f, 0.0f});
+    Node* body = AddMesh("sphere", {0, 0.4f, 0}, {0.6f, 0.8f, 1.0f, 1.0f}, model)->GetNode();
+    Node* head = AddMesh("sphere", {0, 0.3f, 0}, {0.6f, 0.8f, 1.0f, 1.0f}, body)->GetNode();
+    for (const float side : {-1.0f, 1.0f}) {
+        Node* eye = AddMesh("sphere", {side * 0.1f, 0.05f, -0.2f}, Color::White(), head)->GetNode();
+        eye->GetComponent<MeshRenderer>()->Materials().front().lit = false;
+        AddMesh("sphere", {0, 0, -0.02f}, {0.1f, 0.1f, 0.1f, 1.0f}, eye);
+        Node* arm = AddMesh("capsule", {side * 0.2f, 0, 0}, {0.6f, 0.8f, 1.0f, 1.0f}, body)->GetNode();
+        AddMesh("sphere", {0, -0.15f, 0}, Color::White(), arm);
+        AddMesh("cylinder", {side * 0.08f, -0.3f, 0}, {0.2f, 0.2f, 0.3f, 1.0f}, body);
+        AddMesh("roundedBox", {side * 0.08f, -0.45f, -0.05f}, {0.1f, 0.1f, 0.1f, 1.0f}, body);
+    }
+    AddMesh("torus", {0, 0.2f, 0}, {0.9f, 0.9f, 0.3f, 1.0f}, head);
+    AddMesh("box", {0, -0.05f, -0.22f}, {0.9f, 0.4f, 0.4f, 1.0f}, head)->GetNode()->SetLocalScale({-1, 1, 1});
+    for (Node* node : {body, head}) node->GetComponent<MeshRenderer>()->size = glm::vec3(0.3f);
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 1);
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded());
+    EXPECT_GT(picture.CountDifferent(0.3f, 0.3f, 0.7f, 0.7f, {0, 0, 0}), 2000) << "the character shows";
 }
 
 TEST_F(GlRenderWindowTest, RenderTexturesShowThroughRawImagesAndMasksHideLayers) {
@@ -221,7 +287,8 @@ TEST_F(GlRenderWindowTest, LabelledRowsShareTwoDrawsAndAnImageOverALabelStaysOnT
         label->fontSize = 60;
     }
     ASSERT_TRUE(RenderAndShoot());
-    EXPECT_EQ(window->Renderer().LastDrawCalls(), 2) << "the plain rows, then every label from the text atlas";
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 3)
+        << "the plain rows, then every label from the text atlas, then the interface's layer over the frame";
     {
         const Picture picture(shot);
         ASSERT_TRUE(picture.Loaded());
@@ -233,7 +300,7 @@ TEST_F(GlRenderWindowTest, LabelledRowsShareTwoDrawsAndAnImageOverALabelStaysOnT
 
     AddRect(canvas, {0, 100}, {900, 100})->AddComponent<Image>()->color = {0.9f, 0.1f, 0.1f, 1.0f};
     ASSERT_TRUE(RenderAndShoot());
-    EXPECT_EQ(window->Renderer().LastDrawCalls(), 3) << "the cover over a label needs a draw after the labels";
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 4) << "the cover over a label needs a draw after the labels";
     const Picture covered(shot);
     ASSERT_TRUE(covered.Loaded());
     EXPECT_EQ(covered.CountDifferent(0.05f, 0.935f, 0.65f, 0.955f, {230, 26, 26}), 0) << "nothing shows through";
@@ -253,7 +320,8 @@ TEST_F(GlRenderWindowTest, MaskedRowsShowOnlyInsideTheirWindowOverTheScene) {
             ->AddComponent<Image>()->color = row % 2 ? Color{0.9f, 0.1f, 0.1f, 1.0f} : Color{0.1f, 0.8f, 0.1f, 1.0f};
 
     ASSERT_TRUE(RenderAndShoot());
-    EXPECT_EQ(window->Renderer().LastDrawCalls(), 2) << "the box, then every row in one draw";
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 3)
+        << "the box, then every row in one draw into the interface's layer, then the layer over the frame";
     const Picture picture(shot);
     ASSERT_TRUE(picture.Loaded());
     // Screen fractions: the window spans x 224..1024 of 1248 and y 944..1744 of 2688 from the top.
@@ -275,6 +343,39 @@ TEST_F(GlRenderWindowTest, MaskedRowsShowOnlyInsideTheirWindowOverTheScene) {
     }
     const Rgb boxBeside = picture.At(0.5f, top - 0.03f);
     EXPECT_GT(boxBeside.r + boxBeside.g + boxBeside.b, 300) << "the box shows where the rows are cut";
+}
+
+TEST_F(GlRenderWindowTest, TheInterfaceIsDrawnAgainOnlyWhereItChanged) {
+    AddCamera({0.1f, 0.1f, 0.3f, 1.0f});
+    Node* canvas = scene.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto* low = AddRect(canvas, {0, 0}, {600, 600})->AddComponent<Image>();
+    low->color = {0.9f, 0.1f, 0.1f, 1.0f};
+    auto* high = AddRect(canvas, {0, 2000}, {600, 600})->AddComponent<Image>();
+    high->color = {0.1f, 0.9f, 0.1f, 1.0f};
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 2) << "the images into the layer, the layer over the frame";
+
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 1) << "nothing changed: the layer as it was";
+    {
+        const Picture picture(shot);
+        ASSERT_TRUE(picture.Loaded());
+        EXPECT_GT(picture.At(0.1f, 0.95f).r, 200) << "the kept layer still shows the red image";
+        EXPECT_GT(picture.At(0.1f, 0.2f).g, 200);
+        EXPECT_NEAR(picture.At(0.8f, 0.5f).b, 77, 3) << "and nothing where it is empty";
+    }
+
+    low->color = {0.1f, 0.1f, 0.9f, 1.0f};
+    high->GetNode()->GetComponent<RectTransform>()->SetAnchoredPosition({600, 2000});
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_EQ(window->Renderer().LastDrawCalls(), 2);
+    const Picture picture(shot);
+    ASSERT_TRUE(picture.Loaded());
+    EXPECT_GT(picture.At(0.1f, 0.95f).b, 200) << "the new colour";
+    EXPECT_LT(picture.At(0.1f, 0.95f).r, 60);
+    EXPECT_NEAR(picture.At(0.2f, 0.2f).g, 26, 3) << "the moved image left nothing behind";
+    EXPECT_GT(picture.At(0.7f, 0.2f).g, 200) << "it shows where it went";
 }
 
 }

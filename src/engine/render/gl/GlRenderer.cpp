@@ -68,22 +68,22 @@ void GlRenderer::SetDrawableSize(int width, int height) {
 void GlRenderer::Render(Scene& scene) {
     if (!frame_->Ensure(area_.width, area_.height)) return;
     list_->Gather(scene);
-    int drawCalls = 0;
+    DrawStats stats;
     bool screenCleared = false;
-    for (const Camera* camera : list_->cameras) drawCalls += RenderCamera(*camera, *list_, screenCleared);
+    for (const Camera* camera : list_->cameras) stats += RenderCamera(*camera, *list_, screenCleared);
     frame_->Bind();
     if (!screenCleared) Clear(0.0f, 0.0f, 0.0f, 1.0f, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const glm::vec2 frameSize(static_cast<float>(area_.width), static_cast<float>(area_.height));
-    drawCalls += uiPass_->Draw(UiSystem::CollectDrawList(scene), frameSize, renderTextures_);
+    stats += uiPass_->Draw(UiSystem::CollectDrawList(scene), frameSize, renderTextures_);
     CopyToWindow();
     text_->EndFrame();
-    lastDrawCalls_ = drawCalls;
+    last_ = stats;
     hasFrame_ = true;
 }
 
 // Render-texture cameras clear their own target; the first screen camera clears the frame and
 // later ones only the depth, so they draw over it.
-int GlRenderer::RenderCamera(const Camera& camera, const RenderList& list, bool& screenCleared) {
+DrawStats GlRenderer::RenderCamera(const Camera& camera, const RenderList& list, bool& screenCleared) {
     const Color& c = camera.clearColor;
     RenderTarget* target = frame_.get();
     if (camera.targetTexture >= 0) {
@@ -91,7 +91,7 @@ int GlRenderer::RenderCamera(const Camera& camera, const RenderList& list, bool&
         if (!slot) slot = std::make_unique<RenderTarget>();
         const int width = static_cast<int>(camera.targetSize.x);
         const int height = static_cast<int>(camera.targetSize.y);
-        if (!slot->Ensure(width, height)) return 0;
+        if (!slot->Ensure(width, height)) return {};
         target = slot.get();
         target->Bind();
         Clear(c.r * c.a, c.g * c.a, c.b * c.a, c.a, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -102,7 +102,9 @@ int GlRenderer::RenderCamera(const Camera& camera, const RenderList& list, bool&
         screenCleared = true;
     }
     const CameraView view = ViewOf(camera, target->Width(), target->Height());
-    return meshPass_->Draw(list, view) + particlePass_->Draw(list, view);
+    DrawStats stats = meshPass_->Draw(list, view);
+    stats += particlePass_->Draw(list, view);
+    return stats;
 }
 
 void GlRenderer::CopyToWindow() const {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/RenderBackend.h"
+#include "engine/render/gl/DrawStats.h"
 #include "engine/render/gl/Letterbox.h"
 
 namespace engine {
@@ -33,13 +34,14 @@ public:
     const Letterbox& Area() const { return area_; }
 
     void Render(Scene& scene) override;
-    int LastDrawCalls() const override { return lastDrawCalls_; }
+    int LastDrawCalls() const override { return last_.calls; }
+    int LastTriangles() const override { return last_.triangles; }
     bool Screenshot(const std::string& file) override;
     // Waits until the GPU has finished the frame (for measurements).
     void Finish() const;
 
 private:
-    int RenderCamera(const Camera& camera, const RenderList& list, bool& screenCleared);
+    DrawStats RenderCamera(const Camera& camera, const RenderList& list, bool& screenCleared);
     void CopyToWindow() const;
 
     std::unique_ptr<TextureCache> textures_;
@@ -55,7 +57,7 @@ private:
     int drawableWidth_ = 0;
     int drawableHeight_ = 0;
     Letterbox area_;
-    int lastDrawCalls_ = 0;
+    DrawStats last_;
     bool hasFrame_ = false;
 };
 

@@ -30,7 +30,7 @@ GpuMesh Upload(const MeshData& data) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     glBindVertexArray(0);
     mesh.indexCount = static_cast<int>(data.indices.size());
-    for (const MeshVertex& vertex : data.vertices) mesh.radius = std::max(mesh.radius, glm::length(vertex.position));
+    mesh.radius = data.radius;
     return mesh;
 }
 }
@@ -43,12 +43,26 @@ MeshLibrary::~MeshLibrary() {
     }
 }
 
-const GpuMesh& MeshLibrary::Get(MeshShapes::Shape shape, const glm::vec3& size, MeshShapes::Detail detail) {
+MeshLibrary::Key MeshLibrary::KeyOf(MeshShapes::Shape shape, const glm::vec3& size, MeshShapes::Detail detail) {
     const glm::vec3 keySize = MeshShapes::ScalesFromUnit(shape) ? glm::vec3(1.0f) : size;
     if (!MeshShapes::HasDetailLevels(shape)) detail = MeshShapes::Detail::Full;
-    const Key key{shape, detail, keySize.x, keySize.y, keySize.z};
+    return {shape, detail, keySize.x, keySize.y, keySize.z};
+}
+
+const GpuMesh& MeshLibrary::Get(MeshShapes::Shape shape, const glm::vec3& size, MeshShapes::Detail detail) {
+    const Key key = KeyOf(shape, size, detail);
     auto found = meshes_.find(key);
-    if (found == meshes_.end()) found = meshes_.emplace(key, Upload(MeshShapes::Build(shape, keySize, detail))).first;
+    if (found == meshes_.end()) found = meshes_.emplace(key, Upload(Data(shape, size, detail))).first;
+    return found->second;
+}
+
+const MeshData& MeshLibrary::Data(MeshShapes::Shape shape, const glm::vec3& size, MeshShapes::Detail detail) {
+    const Key key = KeyOf(shape, size, detail);
+    auto found = data_.find(key);
+    if (found == data_.end()) {
+        const auto& [keyShape, keyDetail, x, y, z] = key;
+        found = data_.emplace(key, MeshShapes::Build(keyShape, {x, y, z}, keyDetail)).first;
+    }
     return found->second;
 }
 

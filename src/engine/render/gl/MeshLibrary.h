@@ -26,11 +26,16 @@ public:
     MeshLibrary& operator=(const MeshLibrary&) = delete;
 
     const GpuMesh& Get(MeshShapes::Shape shape, const glm::vec3& size, MeshShapes::Detail detail);
+    // The same shape's triangles kept on the CPU, for merging.
+    const MeshData& Data(MeshShapes::Shape shape, const glm::vec3& size, MeshShapes::Detail detail);
     size_t Count() const { return meshes_.size(); }
 
 private:
     using Key = std::tuple<MeshShapes::Shape, MeshShapes::Detail, float, float, float>;
+    static Key KeyOf(MeshShapes::Shape shape, const glm::vec3& size, MeshShapes::Detail detail);
+
     std::map<Key, GpuMesh> meshes_;
+    std::map<Key, MeshData> data_;
 };
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <tuple>
@@ -9,19 +10,23 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/gl/DrawStats.h"
 #include "engine/render/gl/Shader.h"
 
 namespace engine {
 
+class MeshBatch;
 class MeshLibrary;
 class TextureCache;
 struct CameraView;
 struct GpuMesh;
 struct RenderList;
 
-// Draws mesh renderers with instancing: one draw call per (mesh, texture, lit, transparent,
-// mirrored) group, so a crowd of identical parts costs a handful of calls. Lit materials take one
-// directional light, up to four point lights and a sky/ground ambient.
+// Draws mesh renderers. Plain-coloured opaque parts are merged into one mesh each frame and drawn
+// in one call, nearest first; textured and transparent ones are instanced, one draw call per
+// (mesh, texture, lit, transparent, mirrored) group. Every shape takes the detail its size on
+// screen asks for. Lit materials take one directional light and a sky/ground ambient per pixel,
+// and up to four point lights per vertex.
 class MeshPass {
 public:
     static constexpr int kMaxPointLights = 4;
@@ -31,8 +36,8 @@ public:
     MeshPass(const MeshPass&) = delete;
     MeshPass& operator=(const MeshPass&) = delete;
 
-    // Opaque groups first, then transparent ones back to front. Returns the draw calls made.
-    int Draw(const RenderList& list, const CameraView& camera);
+    // Opaque groups first, then transparent ones back to front.
+    DrawStats Draw(const RenderList& list, const CameraView& camera);
 
 private:
     struct Instance {
@@ -50,14 +55,21 @@ private:
     };
 
     void Collect(const RenderList& list, const CameraView& camera);
-    void SetLights(const RenderList& list) const;
+    // Plain opaque parts, merged into one mesh and drawn in one call.
+    DrawStats DrawMerged(const RenderList& list, const CameraView& camera);
+    static void SetLights(const Shader& shader, const RenderList& list);
     void Upload(const std::vector<std::pair<const Key*, Batch*>>& order);
     void DrawBatch(const Key& key, const Batch& batch) const;
 
     MeshLibrary& meshes_;
     TextureCache& textures_;
     Shader shader_;
+    Shader batchShader_;
+    std::unique_ptr<MeshBatch> batch_;
     unsigned instanceBuffer_ = 0;
+    unsigned batchVertexArray_ = 0;
+    unsigned batchVertexBuffer_ = 0;
+    unsigned batchIndexBuffer_ = 0;
     std::map<Key, Batch> batches_;
     std::vector<Instance> frameInstances_;
     std::set<std::string> unknownMeshes_;

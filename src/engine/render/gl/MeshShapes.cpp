@@ -21,7 +21,17 @@ struct Tessellation {
 constexpr Tessellation kFull{20, 12, 5, 12, 2};
 constexpr Tessellation kLow{12, 6, 2, 8, 1};
 constexpr Tessellation kTiny{8, 4, 1, 4, 1};
+constexpr Tessellation kMicro{6, 3, 1, 3, 1};
+constexpr Tessellation kDot{4, 2, 1, 3, 1};
 constexpr float kCornerRadius = 0.2f;  // of the box's smallest extent
+
+// Below these widths on screen the lower tessellations stray from the true outline by under about
+// a pixel and a half (a circle of n segments misses it by r (1 - cos(pi / n))); rounded corners
+// are then a pixel or two and drop out.
+constexpr float kLowDetailPixels = 96.0f;
+constexpr float kTinyDetailPixels = 40.0f;
+constexpr float kMicroDetailPixels = 20.0f;
+constexpr float kDotDetailPixels = 9.0f;
 
 class Builder {
 public:
@@ -246,6 +256,24 @@ MeshData Torus(const glm::vec3& size, const Tessellation& t) {
     StretchDepth(mesh, size.x > 0.0f ? size.z / size.x : 1.0f);
     return mesh;
 }
+
+MeshData BuildShape(MeshShapes::Shape shape, const glm::vec3& size, MeshShapes::Detail detail) {
+    using Shape = MeshShapes::Shape;
+    using Detail = MeshShapes::Detail;
+    static constexpr const Tessellation* kByDetail[] = {&kFull, &kLow, &kTiny, &kMicro, &kDot};
+    const Tessellation& t = *kByDetail[static_cast<int>(detail)];
+    switch (shape) {
+        case Shape::Box: return Box(glm::vec3(1.0f));
+        case Shape::RoundedBox: return detail >= Detail::Micro ? Box(glm::abs(size)) : RoundedBox(size, t);
+        case Shape::Sphere: return UnitSphere(t);
+        case Shape::Capsule: return Capsule(size, t);
+        case Shape::Cylinder: return UnitCylinder(t);
+        case Shape::Cone: return UnitCone(t);
+        case Shape::Plane: return UnitPlane();
+        case Shape::Torus: return Torus(size, t);
+    }
+    return Box(glm::vec3(1.0f));
+}
 }
 
 std::optional<MeshShapes::Shape> MeshShapes::Parse(const std::string& name) {
@@ -270,19 +298,17 @@ bool MeshShapes::ScalesFromUnit(Shape shape) {
     return shape != Shape::RoundedBox && shape != Shape::Capsule && shape != Shape::Torus;
 }
 
+MeshShapes::Detail MeshShapes::DetailFor(float pixelsAcross) {
+    if (pixelsAcross < kDotDetailPixels) return Detail::Dot;
+    if (pixelsAcross < kMicroDetailPixels) return Detail::Micro;
+    if (pixelsAcross < kTinyDetailPixels) return Detail::Tiny;
+    return pixelsAcross < kLowDetailPixels ? Detail::Low : Detail::Full;
+}
+
 MeshData MeshShapes::Build(Shape shape, const glm::vec3& size, Detail detail) {
-    const Tessellation& t = detail == Detail::Full ? kFull : detail == Detail::Low ? kLow : kTiny;
-    switch (shape) {
-        case Shape::Box: return Box(glm::vec3(1.0f));
-        case Shape::RoundedBox: return RoundedBox(size, t);
-        case Shape::Sphere: return UnitSphere(t);
-        case Shape::Capsule: return Capsule(size, t);
-        case Shape::Cylinder: return UnitCylinder(t);
-        case Shape::Cone: return UnitCone(t);
-        case Shape::Plane: return UnitPlane();
-        case Shape::Torus: return Torus(size, t);
-    }
-    return Box(glm::vec3(1.0f));
+    MeshData mesh = BuildShape(shape, size, detail);
+    for (const MeshVertex& vertex : mesh.vertices) mesh.radius = std::max(mesh.radius, glm::length(vertex.position));
+    return mesh;
 }
 
 }

@@ -20,6 +20,7 @@ struct MeshVertex {
 struct MeshData {
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;
+    float radius = 0.0f;  // of the smallest sphere about the origin holding every vertex
 };
 
 // The built-in shapes. Shapes that keep their look when stretched are built once at unit size and
@@ -28,12 +29,15 @@ class MeshShapes {
 public:
     enum class Shape { Box, RoundedBox, Sphere, Capsule, Cylinder, Cone, Plane, Torus };
     // Lower details are for shapes that cover fewer pixels on screen.
-    enum class Detail { Full, Low, Tiny };
+    enum class Detail { Full, Low, Tiny, Micro, Dot };
 
     static std::optional<Shape> Parse(const std::string& name);
     static bool ScalesFromUnit(Shape shape);
     // Flat-sided shapes look the same at any detail.
     static bool HasDetailLevels(Shape shape);
+    // The detail that keeps a round outline within about half a pixel of the true curve, for a
+    // shape this many pixels across on screen.
+    static Detail DetailFor(float pixelsAcross);
     // The shape with the given extents; size is ignored for shapes that scale from unit size.
     static MeshData Build(Shape shape, const glm::vec3& size, Detail detail = Detail::Full);
 };

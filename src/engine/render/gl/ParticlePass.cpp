@@ -73,7 +73,7 @@ ParticlePass::~ParticlePass() {
     glDeleteVertexArrays(1, &vertexArray_);
 }
 
-int ParticlePass::Draw(const RenderList& list, const CameraView& camera) {
+DrawStats ParticlePass::Draw(const RenderList& list, const CameraView& camera) {
     billboards_.clear();
     for (const RenderList::ParticleItem& item : list.particles) {
         if (!camera.SeesLayer(item.layer)) continue;
@@ -84,7 +84,7 @@ int ParticlePass::Draw(const RenderList& list, const CameraView& camera) {
                                    glm::dot(world - camera.position, camera.forward)});
         }
     }
-    if (billboards_.empty() || !shader_.Valid()) return 0;
+    if (billboards_.empty() || !shader_.Valid()) return {};
     std::sort(billboards_.begin(), billboards_.end(),
               [](const Billboard& a, const Billboard& b) { return a.depth > b.depth; });
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
@@ -103,7 +103,7 @@ int ParticlePass::Draw(const RenderList& list, const CameraView& camera) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    return 1;
+    return {1, 2 * static_cast<int>(billboards_.size())};
 }
 
 }

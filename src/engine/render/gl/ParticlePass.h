@@ -4,6 +4,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/gl/DrawStats.h"
 #include "engine/render/gl/Shader.h"
 
 namespace engine {
@@ -20,8 +21,8 @@ public:
     ParticlePass(const ParticlePass&) = delete;
     ParticlePass& operator=(const ParticlePass&) = delete;
 
-    // Returns the draw calls made (0 or 1).
-    int Draw(const RenderList& list, const CameraView& camera);
+    // One draw call at most.
+    DrawStats Draw(const RenderList& list, const CameraView& camera);
 
 private:
     struct Billboard {

@@ -29,6 +29,8 @@ public:
     // The draws in order, their vertices packed into Vertices().
     const std::vector<Draw>& Finish();
     const std::vector<Vertex>& Vertices() const { return packed_; }
+    // The draws of the last Finish.
+    const std::vector<Draw>& Draws() const { return draws_; }
 
 private:
     struct Box {

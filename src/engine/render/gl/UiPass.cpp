@@ -39,6 +39,33 @@ void main() {
 }
 )";
 
+constexpr int kTile = 32;  // pixels of the layer per side of a tile
+
+// The framebuffer and viewport being drawn into, to come back to after drawing elsewhere.
+struct BoundTarget {
+    GLint framebuffer = 0;
+    GLint viewport[4] = {};
+
+    static BoundTarget Current() {
+        BoundTarget target;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target.framebuffer);
+        glGetIntegerv(GL_VIEWPORT, target.viewport);
+        return target;
+    }
+    void Bind() const {
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    }
+};
+
+// FNV-1a over the vertices' bytes.
+uint64_t Digest(const std::vector<UiBatcher::Vertex>& vertices) {
+    uint64_t hash = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data());
+    for (size_t i = 0; i < vertices.size() * sizeof(UiBatcher::Vertex); ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    return hash;
+}
+
 glm::vec4 Premultiplied(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
 
 // Screen axes of one unit of the item's own space, from its corners.
@@ -52,7 +79,11 @@ void ItemAxes(const UiDrawItem& item, glm::vec2& origin, glm::vec2& axisX, glm::
 }
 
 UiPass::UiPass(TextureCache& textures, TextRenderer& text, NineSliceTable& nineSlices)
-    : textures_(textures), text_(text), nineSlices_(nineSlices), shader_("interface", kVertexShader, kFragmentShader) {
+    : textures_(textures),
+      text_(text),
+      nineSlices_(nineSlices),
+      shader_("interface", kVertexShader, kFragmentShader),
+      layer_(std::make_unique<RenderTarget>()) {
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &vertexBuffer_);
@@ -73,11 +104,13 @@ UiPass::~UiPass() {
     glDeleteVertexArrays(1, &vertexArray_);
 }
 
-int UiPass::Draw(const std::vector<UiDrawItem>& items, const glm::vec2& targetSize,
+DrawStats UiPass::Draw(const std::vector<UiDrawItem>& items, const glm::vec2& targetSize,
                  const RenderTextures& renderTextures) {
-    if (items.empty() || !shader_.Valid()) return 0;
+    if (items.empty() || !shader_.Valid()) return {};
     targetSize_ = glm::max(targetSize, glm::vec2(1.0f));
     batcher_.Clear();
+    elements_.clear();
+    showsRenderTexture_ = false;
     for (const UiDrawItem& item : items) {
         if (item.color.a <= 0.0f) continue;
         switch (item.kind) {
@@ -86,12 +119,114 @@ int UiPass::Draw(const std::vector<UiDrawItem>& items, const glm::vec2& targetSi
             case UiDrawItem::Kind::Text: AddText(item); break;
         }
     }
-    return Submit();
+    if (batcher_.Finish().empty()) return {};
+    const int width = static_cast<int>(targetSize_.x), height = static_cast<int>(targetSize_.y);
+    if (layer_->Width() != width || layer_->Height() != height) layerValid_ = false;
+    const BoundTarget destination = BoundTarget::Current();
+    const bool layered = layer_->Ensure(width, height);
+    destination.Bind();
+    if (!layered) return Submit();  // no layer: straight onto the frame
+    DrawStats stats;
+    const glm::ivec4 area = ChangedArea();
+    if (area.z > 0 && area.w > 0) {
+        stats = DrawLayer(area);
+        destination.Bind();
+    }
+    stats += Composite();
+    return stats;
 }
 
-int UiPass::Submit() {
-    const std::vector<UiBatcher::Draw>& draws = batcher_.Finish();
-    if (draws.empty()) return 0;
+glm::ivec4 UiPass::ChangedArea() const {
+    const glm::ivec4 whole(0, 0, layer_->Width(), layer_->Height());
+    if (!layerValid_ || showsRenderTexture_ || elements_.size() != layerElements_.size()) return whole;
+    glm::vec2 low(2.0f), high(-2.0f);
+    for (size_t i = 0; i < elements_.size(); ++i) {
+        const Element& now = elements_[i];
+        const Element& before = layerElements_[i];
+        if (now == before) continue;
+        low = glm::min(low, glm::min(now.min, before.min));
+        high = glm::max(high, glm::max(now.max, before.max));
+    }
+    if (low.x > high.x) return {0, 0, 0, 0};
+    const glm::vec2 size(static_cast<float>(layer_->Width()), static_cast<float>(layer_->Height()));
+    const glm::ivec2 first = glm::max(glm::ivec2(glm::floor((low + 1.0f) * 0.5f * size)) - 1, 0);
+    const glm::ivec2 last = glm::min(glm::ivec2(glm::ceil((high + 1.0f) * 0.5f * size)) + 1, glm::ivec2(size));
+    return {first.x, first.y, last.x - first.x, last.y - first.y};
+}
+
+DrawStats UiPass::DrawLayer(const glm::ivec4& area) {
+    layer_->Bind();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x, area.y, area.z, area.w);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const DrawStats stats = Submit();
+    glDisable(GL_SCISSOR_TEST);
+    layerElements_ = elements_;
+    layerValid_ = true;
+    CoverTiles();
+    return stats;
+}
+
+// The layer is laid over the frame only where it holds something, tile by tile.
+void UiPass::CoverTiles() {
+    const int columns = (layer_->Width() + kTile - 1) / kTile;
+    const int rows = (layer_->Height() + kTile - 1) / kTile;
+    std::vector<bool> covered(static_cast<size_t>(columns * rows), false);
+    const glm::vec2 size(static_cast<float>(layer_->Width()), static_cast<float>(layer_->Height()));
+    for (const Element& element : elements_) {
+        const glm::vec2 low = element.min, high = element.max;
+        const glm::ivec2 first = glm::max(glm::ivec2(glm::floor((low + 1.0f) * 0.5f * size / float(kTile))), 0);
+        const glm::ivec2 last =
+            glm::min(glm::ivec2(glm::floor((high + 1.0f) * 0.5f * size / float(kTile))), glm::ivec2(columns - 1, rows - 1));
+        for (int y = first.y; y <= last.y; ++y)
+            for (int x = first.x; x <= last.x; ++x) covered[static_cast<size_t>(y * columns + x)] = true;
+    }
+    cover_.clear();
+    const glm::vec4 white(1.0f);
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns;) {
+            if (!covered[static_cast<size_t>(y * columns + x)]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < columns && covered[static_cast<size_t>(y * columns + x)]) ++x;
+            // One quad per run of covered tiles in a row, in layer texture coordinates.
+            const glm::vec2 uvMin = glm::vec2(start, y) * float(kTile) / size;
+            const glm::vec2 uvMax = glm::min(glm::vec2(x, y + 1) * float(kTile) / size, glm::vec2(1.0f));
+            const glm::vec2 a = uvMin * 2.0f - 1.0f, b = uvMax * 2.0f - 1.0f;
+            const UiBatcher::Vertex corners[4] = {{a, uvMin, white},
+                                                  {{b.x, a.y}, {uvMax.x, uvMin.y}, white},
+                                                  {b, uvMax, white},
+                                                  {{a.x, b.y}, {uvMin.x, uvMax.y}, white}};
+            cover_.insert(cover_.end(), {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]});
+        }
+}
+
+DrawStats UiPass::Composite() {
+    if (cover_.empty()) return {};
+    shader_.Use();
+    shader_.Set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cover_.size() * sizeof(UiBatcher::Vertex)), cover_.data(),
+                 GL_STREAM_DRAW);
+    glBindTexture(GL_TEXTURE_2D, layer_->Color().id);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(cover_.size()));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    return {1, static_cast<int>(cover_.size() / 3)};
+}
+
+DrawStats UiPass::Submit() {
+    const std::vector<UiBatcher::Draw>& draws = batcher_.Draws();
+    if (draws.empty()) return {};
     shader_.Use();
     shader_.Set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
@@ -110,7 +245,7 @@ int UiPass::Submit() {
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
-    return static_cast<int>(draws.size());
+    return {static_cast<int>(draws.size()), static_cast<int>(vertices.size() / 3)};
 }
 
 void UiPass::AddImage(const UiDrawItem& item) {
@@ -145,6 +280,7 @@ void UiPass::AddRawImage(const UiDrawItem& item, const RenderTextures& renderTex
         const auto found = renderTextures.find(item.renderTexture);
         if (found == renderTextures.end() || !found->second->Ready()) return;
         texture = found->second->Color().id;
+        showsRenderTexture_ = true;
     } else {
         texture = textures_.Get(item.sprite).id;
     }
@@ -192,10 +328,17 @@ void UiPass::Emit(const UiDrawItem& item, const std::vector<UiVertex>& triangles
     if (item.clip) {
         UiClipper::Clip(mapped_, item.clip->min, item.clip->max, clipped_);
         mapped_.swap(clipped_);
+        if (mapped_.empty()) return;  // wholly outside its mask
     }
     for (UiBatcher::Vertex& v : mapped_)
         v.position = {v.position.x / targetSize_.x * 2.0f - 1.0f, 1.0f - v.position.y / targetSize_.y * 2.0f};
     batcher_.Add(texture, mapped_);
+    Element element{texture, mapped_[0].position, mapped_[0].position, Digest(mapped_)};
+    for (const UiBatcher::Vertex& v : mapped_) {
+        element.min = glm::min(element.min, v.position);
+        element.max = glm::max(element.max, v.position);
+    }
+    elements_.push_back(element);
 }
 
 }

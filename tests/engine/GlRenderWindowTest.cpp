@@ -200,8 +200,8 @@ TEST_F(GlRenderWindowTest, ShapesLoseTrianglesOnlyAsTheyShrinkOnScreen) {
     AddCamera({0, 0, 0, 1});
     MeshRenderer* sphere = AddMesh("sphere", {0, 0, 0}, Color::White());
     int previous = INT_MAX;
-    // From about 430 pixels across down to 6, a detail level a step.
-    for (const float distance : {3.0f, 20.0f, 45.0f, 90.0f, 200.0f}) {
+    // From about 430 pixels across down to 6, a sphere's detail level a step.
+    for (const float distance : {3.0f, 20.0f, 45.0f, 200.0f}) {
         sphere->GetNode()->SetLocalPosition({0.0f, 1.5f, distance - 6.0f});
         window->PollEvents();
         window->Renderer().Render(scene);

@@ -21,8 +21,8 @@ struct Tessellation {
 constexpr Tessellation kFull{20, 12, 5, 12, 2};
 constexpr Tessellation kLow{12, 6, 2, 8, 1};
 constexpr Tessellation kTiny{8, 4, 1, 4, 1};
-constexpr Tessellation kMicro{6, 3, 1, 3, 1};
-constexpr Tessellation kDot{4, 2, 1, 3, 1};
+constexpr Tessellation kMicro{8, 4, 1, 4, 1};  // as tiny, but rounded boxes lose their corners
+constexpr Tessellation kDot{4, 2, 1, 4, 1};
 constexpr float kCornerRadius = 0.2f;  // of the box's smallest extent
 
 // Below these widths on screen the lower tessellations stray from the true outline by under about

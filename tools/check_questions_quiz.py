@@ -91,7 +91,9 @@ def normalised(text):
     """The text as compared for duplicates: lower case, no accents, punctuation or leading article."""
     plain = unicodedata.normalize("NFKD", text.lower())
     words = "".join(c if c.isalnum() else " " for c in plain if not unicodedata.combining(c)).split()
-    return " ".join(words[1:] if words[:1] and words[0] in ARTICLES else words)
+    if not words:
+        return text.strip()  # a symbol such as "@" is compared as written
+    return " ".join(words[1:] if words[0] in ARTICLES and len(words) > 1 else words)
 
 
 def category_of(path):

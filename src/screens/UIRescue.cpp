@@ -44,6 +44,8 @@ void UIRescue::Show(std::function<void(bool)> a) {
     ++_offer;
     _open = true;
     GetNode()->SetActive(true);
+    // The offer can be pressed in the frame it opens, before the first update.
+    RefreshYes();
     _timer = static_cast<float>(seconds) + EXTRA_SECOND;
     ShowCountdown();
     if (iGauge) iGauge->SetFillAmount(1.0f);
@@ -80,8 +82,12 @@ void UIRescue::ShowCountdown() {
     if (tNumber) tNumber->SetText(std::to_string(static_cast<int>(std::floor(_timer))));
 }
 
-void UIRescue::Update() {
+void UIRescue::RefreshYes() {
     if (bYes) bYes->interactable = ScreenServices::IsRewardedReady();
+}
+
+void UIRescue::Update() {
+    RefreshYes();
     if (!(_timer > 0.0f)) return;
     _timer = std::max(0.0f, _timer - engine::Time::deltaTime());
     ShowCountdown();

@@ -41,6 +41,7 @@ public:
 private:
     void Yes();
     void ShowCountdown();
+    void RefreshYes();
     void RegisterKeys();
 
     // Which offer is up, so that a late advertisement answer cannot close a later offer or close one twice.

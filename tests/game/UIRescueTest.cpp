@@ -122,6 +122,14 @@ TEST_F(UIRescueTest, NoAdvertisementReadyMakesContinueUnpressable) {
     EXPECT_FALSE(rescue->bYes->Press());
 }
 
+// A press in the frame the offer opens, before any update, finds the button already off.
+TEST_F(UIRescueTest, NoAdvertisementReadyMakesContinueUnpressableFromTheFirstFrame) {
+    h.ads().ready = false;
+    Offer();
+    EXPECT_FALSE(rescue->bYes->Press());
+    EXPECT_FALSE(h.ads().RewardedOnScreen());
+}
+
 TEST_F(UIRescueTest, DeclineWhileAnAdvertisementRunsIsTheOnlyOutcome) {
     Offer();
     h.Frames(1);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentStore.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +43,7 @@ std::unique_ptr<ContentOverlay> ContentOverlay::WithAdsFillRate(const std::strin
     std::unique_ptr<ContentOverlay> overlay(new ContentOverlay(pattern));
     const std::string file = std::string(kConfig) + ".json";
     std::ofstream out(fs::path(pattern) / file);
-    out << config.dump(2) << '\n';
+    out << engine::JsonText(config, 2) << '\n';
     out.close();
     std::error_code ec;
     if (!out || !LinkEntries(assets, pattern, file, ec)) {

@@ -1,6 +1,7 @@
 #include "app/Driver.h"
 
 #include <algorithm>
+#include <charconv>
 #include <istream>
 #include <ostream>
 
@@ -9,6 +10,7 @@
 #include "app/App.h"
 #include "app/DriverTarget.h"
 #include "engine/audio/AudioBackend.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/scene/Component.h"
@@ -47,6 +49,22 @@ bool DepthWithin(const std::string& line, int limit) {
     return true;
 }
 
+// A number row as a number; one whose text is not a number (written by hand or by another tool) as that text.
+json StoredValue(const PrefsStore::Entry& e) {
+    const char* first = e.value.data();
+    const char* last = first + e.value.size();
+    if (e.type == "int") {
+        long long number = 0;
+        const auto [end, error] = std::from_chars(first, last, number);
+        if (error == std::errc() && end == last) return number;
+    } else if (e.type == "float") {
+        double number = 0.0;
+        const auto [end, error] = std::from_chars(first, last, number);
+        if (error == std::errc() && end == last) return number;
+    }
+    return e.value;
+}
+
 size_t SinceIndex(const json& command) {
     auto it = command.find("since");
     if (it == command.end() || !it->is_number_integer() || it->get<long long>() < 0) return 0;
@@ -82,27 +100,30 @@ int Driver::Run(std::istream& in, std::ostream& out) {
     std::string line;
     while (!quit_ && std::getline(in, line)) {
         if (line.empty()) continue;
-        out << Handle(line) << '\n' << std::flush;
+        if (!(out << Handle(line) << '\n' << std::flush)) {
+            Log::Error("[Driver] the answer stream is closed: saving and quitting");
+            break;
+        }
     }
     app_.Quit();
     return 0;
 }
 
 std::string Driver::Handle(const std::string& line) {
-    if (line.size() > kMaxLineBytes) return Fail("line too long").dump();
-    if (!DepthWithin(line, kMaxDepth)) return Fail("JSON nested too deep").dump();
+    if (line.size() > kMaxLineBytes) return JsonText(Fail("line too long"));
+    if (!DepthWithin(line, kMaxDepth)) return JsonText(Fail("JSON nested too deep"));
     json command;
     try {
         command = json::parse(line);
     } catch (const json::exception& e) {
-        return Fail(std::string("malformed JSON: ") + e.what()).dump();
+        return JsonText(Fail(std::string("malformed JSON: ") + e.what()));
     }
     if (!command.is_object() || !command.contains("cmd") || !command["cmd"].is_string())
-        return Fail("expected an object with a \"cmd\" text").dump();
+        return JsonText(Fail("expected an object with a \"cmd\" text"));
     try {
-        return Dispatch(command).dump(-1, ' ', false, json::error_handler_t::replace);
+        return JsonText(Dispatch(command));
     } catch (const json::exception& e) {
-        return Fail(std::string("bad arguments: ") + e.what()).dump();
+        return JsonText(Fail(std::string("bad arguments: ") + e.what()));
     }
 }
 
@@ -194,11 +215,9 @@ json Driver::Tree(const json& command) {
 json Driver::Prefs() {
     json entries = json::array();
     for (const PrefsStore::Entry& e : PrefsStore::Current().All()) {
-        json value;
-        if (e.type == "int") value = std::stoll(e.value);
-        else if (e.type == "float") value = std::stod(e.value);
-        else value = e.value;
-        entries.push_back({{"key", e.key}, {"type", e.type}, {"value", value}});
+        json entry{{"key", e.key}, {"type", e.type}, {"value", StoredValue(e)}};
+        if ((e.type == "int" || e.type == "float") && entry["value"].is_string()) entry["unreadable"] = true;
+        entries.push_back(std::move(entry));
     }
     return {{"ok", true}, {"prefs", entries}};
 }

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -78,6 +79,9 @@ int RunFrames(App& app, int frames) {
 }
 
 int main(int argc, char** argv) {
+    // A reader that goes away (`crowdquiz --drive | head -1`) turns into a failed write, which the
+    // driver reports before it saves and quits.
+    std::signal(SIGPIPE, SIG_IGN);
     CLI::App cli{"Crowd Quiz: a party quiz game against a crowd of computer contestants"};
     bool exitNow = false;
     int exitCode = 0;

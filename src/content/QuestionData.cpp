@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace Orvanta {
 
 namespace {
@@ -17,7 +19,7 @@ std::string QuestionData::ToJson() const {
     j["question"] = question;
     j["answerRight"] = answerRight;
     j["answerWrong"] = answerWrong;
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return engine::JsonText(j);
 }
 
 void from_json(const nlohmann::json& j, QuestionData& q) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 
@@ -63,12 +64,12 @@ nlohmann::json ADataManager::GetObject(const std::string& key, const std::string
     return ParseStored(key, defaultText, false);
 }
 
-void ADataManager::SetObject(const std::string& key, const nlohmann::json& value) { SetString(key, value.dump()); }
+void ADataManager::SetObject(const std::string& key, const nlohmann::json& value) { SetString(key, engine::JsonText(value)); }
 
 nlohmann::json ADataManager::GetArray(const std::string& key, const std::string& defaultText) {
     return ParseStored(key, defaultText, true);
 }
 
-void ADataManager::SetArray(const std::string& key, const nlohmann::json& value) { SetString(key, value.dump()); }
+void ADataManager::SetArray(const std::string& key, const nlohmann::json& value) { SetString(key, engine::JsonText(value)); }
 
 }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
 #include "framework/ABTestingManager.h"
@@ -293,10 +294,10 @@ void AnalyticsManager::OnApplicationQuit() {
     if (_started) EndSession();
 }
 
-std::string AnalyticsManager::GetAppJson() const { return ToJson(_app).dump(); }
+std::string AnalyticsManager::GetAppJson() const { return engine::JsonText(ToJson(_app)); }
 
 std::string AnalyticsManager::GetSessionJson() const {
-    return _app.session ? ToJson(*_app.session).dump() : "null";
+    return _app.session ? engine::JsonText(ToJson(*_app.session)) : "null";
 }
 
 std::string AnalyticsManager::CreateGUIDV4() { return Guid::NewV4(); }

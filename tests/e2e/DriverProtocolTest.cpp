@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include <sqlite3.h>
+
+#include "CommandOutput.h"
 #include "DriverProcess.h"
+#include "FlowHelpers.h"
 
 using nlohmann::json;
 
@@ -79,6 +85,9 @@ TEST_F(DriverProtocolTest, MalformedAndHostileLinesGetAnErrorAndTheDriverGoesOn)
         R"({"cmd":"screenshot","file":"/tmp/x.png"})",
         std::string(10000, '[') + std::string(10000, ']'),
         std::string(2 << 20, 'x'),
+        "\xff",
+        "{\"cmd\":\"\xff\"}",
+        "{\"cmd\":\"get\",\"component\":\"Game\",\"field\":\"\xc3\"}",
     };
     for (const std::string& line : cases) EXPECT_NE(ErrorOf(line), "") << line.substr(0, 60);
     Ok({{"cmd", "step"}, {"seconds", 0.1}});
@@ -109,6 +118,69 @@ TEST_F(DriverProtocolTest, QuitSavesAndExitsZero) {
     Ok({{"cmd", "step"}, {"seconds", 0.5}});
     Ok({{"cmd", "quit"}});
     EXPECT_EQ(game->Finish(), 0);
+}
+
+// Rows written by hand or by another tool: the number rows that hold no number are listed with
+// their text, and the command still answers.
+TEST(DriverPrefsTest, NumberRowsHoldingTextAreListedAsTheirText) {
+    TempDir data;
+    flow::SeedPrefs(data.Path(), {{"LEVEL1", 4}});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((data.Path() + "/prefs.sqlite").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO prefs VALUES('COINS1', 'int', 'lots'), ('UNLOCK_MAP1', 'float', '0.5x'),"
+                           "('NUM_MAP1', 'int', X'ff'), ('NUMCHARACTER1', 'int', 3.5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    DriverProcess game({"--headless"}, data.Path());
+    const json answer = game.Command({{"cmd", "prefs"}});
+    ASSERT_EQ(answer.value("ok", false), true) << answer.dump();
+    std::map<std::string, json> rows;
+    for (const json& row : answer["prefs"]) rows[row["key"]] = row;
+    const struct {
+        const char* key;
+        json value;
+        bool unreadable;
+    } cases[] = {
+        {"LEVEL1", 4, false},
+        {"COINS1", "lots", true},
+        {"UNLOCK_MAP1", "0.5x", true},
+        {"NUM_MAP1", "\xef\xbf\xbd", true},
+        {"NUMCHARACTER1", "3.5", true},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(rows.count(c.key)) << c.key;
+        EXPECT_EQ(rows[c.key]["value"], c.value) << c.key;
+        EXPECT_EQ(rows[c.key].value("unreadable", false), c.unreadable) << c.key;
+    }
+    EXPECT_EQ(game.Command({{"cmd", "step"}, {"seconds", 0.1}}).value("ok", false), true);
+}
+
+// `crowdquiz --drive | head -1`: the reader leaves after one answer; the game notices the closed
+// stream at the next answer, says so once, saves and exits 0.
+TEST(DriverOutputTest, AReaderThatLeavesEndsTheGameCleanly) {
+    TempDir data;
+    const std::string errors = data.Path() + "/stderr.txt", code = data.Path() + "/code.txt";
+    const CommandOutput output = RunCommand(
+        "{ yes '{\"cmd\":\"step\",\"seconds\":0.2}' | head -n 20000 | '" + std::string(CROWDQUIZ_BINARY) +
+        "' --headless --drive --data-dir '" + data.Path() + "' 2>'" + errors + "'; echo $? > '" + code +
+        "'; } | head -n 1");
+    ASSERT_EQ(output.lines.size(), 1u);
+    EXPECT_EQ(json::parse(output.lines[0]).value("ok", false), true);
+    std::ifstream codeFile(code);
+    int exitCode = -1;
+    codeFile >> exitCode;
+    EXPECT_EQ(exitCode, 0) << "128 + 13 is death by SIGPIPE";
+    std::ifstream errorFile(errors);
+    std::stringstream log;
+    log << errorFile.rdbuf();
+    size_t notices = 0;
+    for (size_t at = log.str().find("answer stream is closed"); at != std::string::npos;
+         at = log.str().find("answer stream is closed", at + 1))
+        ++notices;
+    EXPECT_EQ(notices, 1u) << log.str();
 }
 
 }

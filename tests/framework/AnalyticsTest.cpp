@@ -11,8 +11,10 @@
 #include "RecordingHttpServer.h"
 #include "engine/core/Log.h"
 #include "engine/time/Time.h"
+#include "framework/ADataManager.h"
 #include "framework/AnalyticsManager.h"
 #include "framework/OVConfig.h"
+#include "framework/OVDataManager.h"
 #include "framework/OVManager.h"
 #include "framework/RequestManager.h"
 
@@ -260,6 +262,29 @@ TEST_F(AnalyticsTest, WithoutAnAddressNothingIsSentAndOneLineSaysSo) {
     harness->Frames(2);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(fwtest::CountLog("[Playframe - Request] no analytics server address is configured"), 1);
+}
+
+// Saved texts with bytes that are not UTF-8 (another tool, a damaged disk) end up in the session
+// record; every session end still posts a valid JSON body, with or without a server.
+TEST_F(AnalyticsTest, SavedTextsThatAreNotUtf8DoNotStopTheSession) {
+    RecordingHttpServer server;
+    for (const std::string base : {std::string(), server.Url("/v")}) {
+        SCOPED_TRACE("server \"" + base + "\"");
+        harness.reset();
+        nlohmann::json patch{{"analyticsUrl", base}};
+        harness = std::make_unique<fwtest::FrameworkHarness>(patch);
+        ADataManager::SetString(OVDataManager::AB_PLAYER_SAMPLE, "B\xff");
+        ADataManager::SetString(OVDataManager::ADVERTISING_ID, "id\xc3(");
+        root = harness->Start();
+        analytics = root->analyticsManager.Get();
+        EXPECT_NO_THROW(Pause());
+        EXPECT_NO_THROW(Resume());
+        EXPECT_NO_THROW(harness->GetScene().SendApplicationQuit());
+    }
+    const nlohmann::json app = PostedSession(server, 0);
+    EXPECT_EQ(app.value("game_ab_testing", ""), "B\xef\xbf\xbd");
+    EXPECT_EQ(app.value("device_advertising_id", ""), "id\xef\xbf\xbd(");
+    EXPECT_EQ(SessionPosts(server).size(), 2u) << "the pause and the quit";
 }
 
 TEST_F(AnalyticsTest, TheCommandLineAddressReplacesTheConfiguredOne) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/serial/ReferenceResolver.h"
 
@@ -96,7 +97,7 @@ std::string Brief(const nlohmann::json& j) {
     });
     if (nested) return j.is_array() ? "an array of " + std::to_string(j.size()) + " items"
                              : "an object of " + std::to_string(j.size()) + " members";
-    std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text = JsonText(j);
     if (text.size() > kMaxChars) text = text.substr(0, kMaxChars) + "...";
     return text;
 }

@@ -16,6 +16,8 @@
 #include "content/ResourcesManager.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/content/ContentStore.h"
+#include "engine/content/PngHeader.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -67,6 +69,8 @@ constexpr const char* kEffectNames[] = {
 constexpr const char* kTextFolders[] = {"QuestionsTot/", "QuestionsQuiz/", "I18n/", "I18nBase/"};
 
 constexpr int kMaxNesting = 16;
+// As deep as the game builds a node tree; the shipped content stays within 20.
+constexpr int kMaxJsonLevels = 256;
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -83,6 +87,10 @@ std::string FileOf(const std::string& asset) {
 }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+int LineOf(const std::string& text, size_t offset) {
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+}
 
 std::string AtLine(int line) { return line > 0 ? "line " + std::to_string(line) + ": " : ""; }
 
@@ -273,9 +281,11 @@ struct CountingIterator {
     bool operator!=(const CountingIterator& other) const { return at != other.at; }
 };
 
-// The line of every value of a JSON text, by its path ("" the top value, "/answers/3").
+// The line of every value of a JSON text down to two levels, by its path ("" the top value, "/answers/3").
 class LineRecorder : public nlohmann::json_sax<json> {
 public:
+    static constexpr size_t kRecordedLevels = 2;
+
     LineRecorder(const std::string& text, const size_t& consumed) : text_(text), consumed_(consumed) {}
 
     std::map<std::string, int> lines;
@@ -316,7 +326,11 @@ private:
         for (const Frame& f : frames_) path += "/" + (f.array ? std::to_string(f.index) : f.key);
         return path;
     }
-    void Record() { lines[Path()] = CurrentLine(); }
+    // Only the levels the checks name ("/3", "/answers/3"): a path per deep value would cost the
+    // square of the nesting.
+    void Record() {
+        if (frames_.size() <= kRecordedLevels) lines[Path()] = CurrentLine();
+    }
     void Advance() {
         if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
     }
@@ -402,6 +416,16 @@ std::string MeantCountry(const std::string& question) {
 // gives only where the country's name changes the sentence.
 bool IsOwnCapitalSentence(const std::string& key) { return Orvanta::MenuGame::CapitalCountry(key).has_value(); }
 
+// Every file under the content folder, relative to it, sorted.
+std::vector<fs::path> ContentFiles() {
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(ContentStore::Root(), ec))
+        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(ContentStore::Root()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 std::string Percent(size_t part, size_t whole) {
     const double tenths = whole == 0 ? 1000.0 : std::floor(1000.0 * static_cast<double>(part) / whole);
     std::ostringstream text;
@@ -420,6 +444,7 @@ int ContentCheck::Run() {
         Problem(ContentStore::Root() + ": no such content folder");
     } else {
         CheckJsonSyntax();
+        CheckPictures();
         CheckSeries();
         CheckNodeFiles();
         CheckThisOrThatBank();
@@ -434,22 +459,33 @@ int ContentCheck::Run() {
 }
 
 void ContentCheck::CheckJsonSyntax() {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& entry : fs::recursive_directory_iterator(ContentStore::Root(), ec))
-        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(ContentStore::Root()));
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
+    for (const fs::path& file : ContentFiles()) {
         const std::string asset = (file.parent_path() / file.stem()).generic_string();
         const std::string extension = file.extension().string();
         if (extension != ".json" && !(extension == ".txt" && InTextFolder(asset))) continue;
         std::ifstream in(fs::path(ContentStore::Root()) / file, std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
+        // The walks below recurse through the tree, and their paths grow with its depth.
+        if (const size_t past = engine::JsonNestingPastLimit(text.str(), kMaxJsonLevels); past != std::string::npos) {
+            Problem(file.generic_string() + ": " + AtLine(LineOf(text.str(), past)) + "nested deeper than " +
+                    std::to_string(kMaxJsonLevels) + " levels");
+            continue;
+        }
         json value;
         std::string error;
         if (!ContentStore::ParseJson(text.str(), value, error)) Problem(file.generic_string() + ": " + error);
         else if (extension == ".json") jsonAssets_.push_back(asset);
+    }
+}
+
+// The renderer refuses pictures this large before decoding them.
+void ContentCheck::CheckPictures() {
+    for (const fs::path& file : ContentFiles()) {
+        if (file.extension() != ".png") continue;
+        const std::string path = (fs::path(ContentStore::Root()) / file).string();
+        const std::optional<engine::PngHeader> header = engine::PngHeader::Read(path);
+        if (header && !header->FitsDecoding()) Problem(file.generic_string() + ": " + engine::PngHeader::Refusal(path));
     }
 }
 

@@ -22,6 +22,7 @@ public:
 
 private:
     void CheckJsonSyntax();
+    void CheckPictures();
     void CheckSeries();
     void CheckNodeFiles();
     void CheckTemplate(const std::string& asset, const nlohmann::json& description);

@@ -30,25 +30,6 @@ constexpr double kMaxStepSeconds = 3600.0;
 json Fail(const std::string& error) { return {{"ok", false}, {"error", error}}; }
 json Ok() { return {{"ok", true}}; }
 
-// Nesting depth outside strings; refuses very deep input before the parser recurses into it.
-bool DepthWithin(const std::string& line, int limit) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : line) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > limit) return false;
-        } else if (c == ']' || c == '}') --depth;
-    }
-    return true;
-}
-
 // A number row as a number; one whose text is not a number (written by hand or by another tool) as that text.
 json StoredValue(const PrefsStore::Entry& e) {
     const char* first = e.value.data();
@@ -111,7 +92,7 @@ int Driver::Run(std::istream& in, std::ostream& out) {
 
 std::string Driver::Handle(const std::string& line) {
     if (line.size() > kMaxLineBytes) return JsonText(Fail("line too long"));
-    if (!DepthWithin(line, kMaxDepth)) return JsonText(Fail("JSON nested too deep"));
+    if (JsonNestingPastLimit(line, kMaxDepth) != std::string::npos) return JsonText(Fail("JSON nested too deep"));
     json command;
     try {
         command = json::parse(line);

@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/JsonText.h"
-
 namespace Orvanta {
 
 namespace {
@@ -19,7 +17,7 @@ std::string QuestionData::ToJson() const {
     j["question"] = question;
     j["answerRight"] = answerRight;
     j["answerWrong"] = answerWrong;
-    return engine::JsonText(j);
+    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 void from_json(const nlohmann::json& j, QuestionData& q) {

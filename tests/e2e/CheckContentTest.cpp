@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "CommandOutput.h"
+#include "DriverProcess.h"
 
 namespace {
 
@@ -99,6 +102,42 @@ TEST(CheckContentShippedTest, AMissingContentFolderIsAProblemNotACleanReport) {
     const CommandOutput run = RunCheck(missing);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.lines, (std::vector<std::string>{missing + ": no such content folder", "content: 1 problems"}));
+}
+
+// Content too deep for the game, and pictures too large for it, written here rather than committed.
+TEST(CheckContentLimitsTest, DeepJsonAndHugePicturesAreReportedWithoutExhaustingTheChecker) {
+    TempDir assets;
+    const std::filesystem::path root = assets.Path();
+    std::filesystem::create_directories(root / "Props");
+    std::filesystem::create_directories(root / "Sprites" / "UI");
+    {
+        // 20,000 children each inside the last.
+        std::ofstream deep(root / "Props" / "Deep.json");
+        deep << "// a tower of nodes\n";
+        for (int i = 0; i < 20000; ++i) deep << R"({"name":"Level","children":[)";
+        deep << R"({"name":"Top"})";
+        for (int i = 0; i < 20000; ++i) deep << "]}";
+    }
+    {
+        // Exactly at the limit, with brackets in strings and comments that do not count.
+        std::ofstream atLimit(root / "Props" / "AtLimit.json");
+        atLimit << "/* [[[[ */\n" << std::string(255, '[') << "\"]]]][[[[\" // [[[[\n" << std::string(255, ']');
+        std::ofstream past(root / "Props" / "Past.json");
+        past << "[\n" << std::string(256, '[') << std::string(257, ']');
+    }
+    const unsigned char bomb[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20, 8, 6, 0, 0, 0};
+    std::ofstream(root / "Sprites" / "UI" / "Bomb.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bomb), sizeof bomb);
+
+    const CommandOutput run = RunCheck(assets.Path());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.lines, (std::vector<std::string>{
+                             "Props/Deep.json: line 2: nested deeper than 256 levels",
+                             "Props/Past.json: line 2: nested deeper than 256 levels",
+                             "Sprites/UI/Bomb.png: 20000 x 20000 pixels, over the 8192 a picture may have on a side",
+                             "content: 3 problems",
+                         }));
 }
 
 }

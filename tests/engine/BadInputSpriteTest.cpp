@@ -18,6 +18,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "engine/content/ContentStore.h"
+#include "engine/content/PngHeader.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
 #include "engine/render/GameWindow.h"
@@ -150,6 +151,44 @@ TEST_F(BadInputSpriteTest, MissingAndBrokenPicturesAreLoggedOnceAndDrawnPlain) {
     const unsigned char* red = pixel(0.55f, 0.95f);
     EXPECT_GT(red[0], 200) << "the unreadable picture's image in its own colour";
     EXPECT_LT(red[2], 60);
+    SDL_FreeSurface(rgba);
+}
+
+// A picture wider than the renderer decodes: a real one (black, so drawing it would show black)
+// and a small file that declares a 20,000 x 20,000 picture. Both are refused from their header.
+TEST_F(BadInputSpriteTest, PicturesOverTheSideLimitAreRefusedBeforeDecoding) {
+    SDL_Surface* wide = SDL_CreateRGBSurfaceWithFormat(0, PngHeader::MAX_SIDE + 1, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(wide, nullptr);
+    SDL_FillRect(wide, nullptr, SDL_MapRGBA(wide->format, 0, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(wide, (dir_ / "Sprites" / "UI" / "wide.png").c_str()), 0);
+    SDL_FreeSurface(wide);
+    const unsigned char bomb[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                  0, 0, 0x4e, 0x20, 0, 0, 0x4e, 0x20, 8, 6, 0, 0, 0};
+    std::ofstream(dir_ / "Sprites" / "UI" / "bomb.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bomb), sizeof bomb);
+
+    Node* canvas = scene_.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    AddImage(canvas, {0, 0}, "Sprites/UI/wide", {0.1f, 1.0f, 0.1f, 1.0f});
+    AddImage(canvas, {600, 0}, "Sprites/UI/bomb", {0.1f, 1.0f, 0.1f, 1.0f});
+    window_->PollEvents();
+    window_->Renderer().Render(scene_);
+    window_->Present();
+    EXPECT_EQ(Lines("[Render] picture \"Sprites/UI/wide\" is missing or unreadable: 8193 x 2 pixels, over the 8192 "
+                    "a picture may have on a side; drawn plain"),
+              1);
+    EXPECT_EQ(Lines("[Render] picture \"Sprites/UI/bomb\" is missing or unreadable: 20000 x 20000 pixels"), 1);
+    ASSERT_TRUE(window_->Renderer().Screenshot(shot_));
+
+    SDL_Surface* loaded = IMG_Load(shot_.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    const auto* green = static_cast<const unsigned char*>(rgba->pixels) +
+                        static_cast<int>(0.95f * static_cast<float>(rgba->h)) * rgba->pitch +
+                        static_cast<int>(0.05f * static_cast<float>(rgba->w)) * 4;
+    EXPECT_GT(green[1], 200) << "drawn plain in its colour, not with the black picture";
     SDL_FreeSurface(rgba);
 }
 

@@ -135,6 +135,23 @@ TEST_F(WebClientTest, FollowsHttpRedirects) {
     EXPECT_EQ(response.body, "hello world");
 }
 
+TEST_F(WebClientTest, APostFollowsNoRedirect) {
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        const std::string path = "/moved" + std::to_string(status);
+        server_.Reply(path, {.status = status, .redirectTo = "/echo"});
+        std::optional<WebResponse> result;
+        client_.Post(Url(path), "{\"secret\":1}", {{"Content-Type", "application/json"}},
+                     [&](const WebResponse& response) { result = response; });
+        const WebResponse response = PollUntilDone(client_, result);
+        EXPECT_FALSE(response.ok);
+        EXPECT_EQ(response.status, status);
+        EXPECT_NE(response.error.find("redirect refused"), std::string::npos) << response.error;
+        EXPECT_NE(response.error.find("/echo"), std::string::npos) << "names where it pointed: " << response.error;
+    }
+    for (const RecordedRequest& request : server_.Requests()) EXPECT_NE(request.path, "/echo") << "the body went on";
+}
+
 TEST_F(WebClientTest, OnlyHttpAndHttpsAreAllowed) {
     for (const std::string& url : {std::string("file:///etc/hostname"), "ftp://127.0.0.1:" + std::to_string(server_.Port()) + "/",
                                    "dict://127.0.0.1:" + std::to_string(server_.Port()) + "/", Url("/to-file")}) {

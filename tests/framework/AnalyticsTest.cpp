@@ -268,7 +268,7 @@ TEST_F(AnalyticsTest, WithoutAnAddressNothingIsSentAndOneLineSaysSo) {
 // record; every session end still posts a valid JSON body, with or without a server.
 TEST_F(AnalyticsTest, SavedTextsThatAreNotUtf8DoNotStopTheSession) {
     RecordingHttpServer server;
-    for (const std::string base : {std::string(), server.Url("/v")}) {
+    for (const std::string& base : {std::string(), server.Url("/v")}) {
         SCOPED_TRACE("server \"" + base + "\"");
         harness.reset();
         nlohmann::json patch{{"analyticsUrl", base}};
@@ -285,6 +285,17 @@ TEST_F(AnalyticsTest, SavedTextsThatAreNotUtf8DoNotStopTheSession) {
     EXPECT_EQ(app.value("game_ab_testing", ""), "B\xef\xbf\xbd");
     EXPECT_EQ(app.value("device_advertising_id", ""), "id\xef\xbf\xbd(");
     EXPECT_EQ(SessionPosts(server).size(), 2u) << "the pause and the quit";
+}
+
+TEST_F(AnalyticsTest, ASessionIsNotPostedOnToWhereARedirectPoints) {
+    RecordingHttpServer server, elsewhere;
+    server.Reply(kSessionPath, {.status = 307, .redirectTo = elsewhere.Url("/collect")});
+    Launch(server.Url("/v"));
+    Pause();
+    ASSERT_TRUE(FramesUntil([] { return fwtest::CountLog("[POST][ERROR]") > 0; }));
+    EXPECT_EQ(fwtest::CountLog("redirect refused (HTTP status 307"), 1);
+    EXPECT_EQ(SessionPosts(server).size(), 1u);
+    EXPECT_TRUE(elsewhere.Requests().empty());
 }
 
 TEST_F(AnalyticsTest, TheCommandLineAddressReplacesTheConfiguredOne) {

@@ -111,7 +111,7 @@ void RecordingHttpServer::Handle(const httplib::Request& request, httplib::Respo
     if (reply.stall) released_.wait_for(lock, std::chrono::seconds(10), [this] { return stopping_; });
     lock.unlock();
     if (!reply.redirectTo.empty()) {
-        response.set_redirect(reply.redirectTo);
+        response.set_redirect(reply.redirectTo, reply.status == 200 ? 302 : reply.status);
         return;
     }
     response.status = reply.status;

@@ -34,7 +34,7 @@ struct HttpReply {
     int status = 200;
     std::string body = "ok";
     std::string contentType = "text/plain";
-    std::string redirectTo = {};  // answers a 302 to this location when set
+    std::string redirectTo = {};  // answers a redirect to this location when set (302 unless status says)
     bool stall = false;      // holds the answer until the server is destroyed, so clients time out
 };
 

@@ -37,7 +37,33 @@ bool Log::Contains(const std::string& fragment) {
     return false;
 }
 
-void Log::Write(Level level, const std::string& text) {
+// One line per call, whatever the text holds: a line break or a terminal control in a URL or a
+// content name is written as an escape.
+std::string Log::Escaped(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte != 0x7f) {
+            escaped += c;
+        } else if (c == '\n') {
+            escaped += "\\n";
+        } else if (c == '\r') {
+            escaped += "\\r";
+        } else if (c == '\t') {
+            escaped += "\\t";
+        } else {
+            escaped += "\\x";
+            escaped += kHex[byte >> 4];
+            escaped += kHex[byte & 0xf];
+        }
+    }
+    return escaped;
+}
+
+void Log::Write(Level level, const std::string& raw) {
+    const std::string text = Escaped(raw);
     auto& lines = Capture();
     if (lines.size() >= kMaxCapturedLines) {
         lines.erase(lines.begin(), lines.begin() + kMaxCapturedLines / 2);

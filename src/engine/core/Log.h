@@ -22,6 +22,8 @@ public:
     static void Clear();
     static bool Contains(const std::string& fragment);
     static void SetEcho(bool toStderr);
+    // Control characters as escapes (\n, \r, \t, \x1b).
+    static std::string Escaped(const std::string& text);
 
 private:
     static void Write(Level level, const std::string& text);

@@ -50,6 +50,7 @@ struct WebClient::Transfer {
     curl_slist* headers = nullptr;
     Callback done;
     std::string body;
+    bool followsRedirects = true;
     bool tooLarge = false;
     char error[CURL_ERROR_SIZE] = {};
 
@@ -77,12 +78,20 @@ struct WebClient::Transfer {
             response.error = tooLarge ? "response larger than " + std::to_string(kMaxResponseBytes) + " bytes"
                              : error[0] ? error
                                         : curl_easy_strerror(result);
+        } else if (response.status >= 300 && response.status <= 399 && !followsRedirects) {
+            response.error = "redirect refused (HTTP status " + std::to_string(response.status) + RedirectTarget() + ")";
         } else if (response.status < 200 || response.status > 299) {
             response.error = "HTTP status " + std::to_string(response.status);
         } else {
             response.ok = true;
         }
         return response;
+    }
+
+    std::string RedirectTarget() const {
+        char* target = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &target);
+        return target ? std::string(" to ") + target : std::string();
     }
 };
 
@@ -113,6 +122,8 @@ void WebClient::Post(const std::string& url, const std::string& body, const Head
         transfer->headers = curl_slist_append(transfer->headers, HeaderLine(name, value).c_str());
     }
     transfer->done = std::move(done);
+    // A redirected POST would carry the body to an address the caller never chose.
+    transfer->followsRedirects = false;
     if (transfer->easy) {
         curl_easy_setopt(transfer->easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
         curl_easy_setopt(transfer->easy, CURLOPT_COPYPOSTFIELDS, body.data());
@@ -137,7 +148,7 @@ void WebClient::Start(std::unique_ptr<Transfer> transfer, const std::string& url
         Fail(std::move(transfer->done), curl_easy_strerror(rc));
         return;
     }
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, transfer->followsRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);

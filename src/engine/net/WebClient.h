@@ -18,7 +18,8 @@ struct WebResponse {
 
 // Web requests on libcurl's multi interface. Nothing blocks: Poll, called once per frame, advances all
 // transfers and hands at most one finished request to its callback. Only http and https are allowed,
-// TLS certificates are always verified. Main thread only.
+// TLS certificates are always verified. A GET follows redirects; a POST follows none (it fails with
+// the redirect's status). Main thread only.
 class WebClient {
 public:
     using Callback = std::function<void(const WebResponse&)>;

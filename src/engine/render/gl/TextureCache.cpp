@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/content/ContentStore.h"
+#include "engine/content/PngHeader.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -96,6 +97,12 @@ const Texture& TextureCache::Get(const std::string& path) {
 
 Texture TextureCache::Load(const std::string& path) const {
     const auto file = ContentStore::FindFile(path);
+    if (file) {
+        if (const std::string refusal = PngHeader::Refusal(*file); !refusal.empty()) {
+            Log::Error("[Render] picture \"" + path + "\" is missing or unreadable: " + refusal + "; drawn plain");
+            return white_;
+        }
+    }
     SDL_Surface* surface = file ? IMG_Load(file->c_str()) : nullptr;
     if (!surface) {
         Log::Error("[Render] picture \"" + path + "\" is missing or unreadable" +

@@ -196,6 +196,10 @@ TEST_F(CrashSafetyTest, EveryValueWrittenBeforeAKillIsThereAfterIt) {
         writes += reports.size() / 2;
         inFlight += pending ? 1 : 0;
 
+        if (!fs::exists(file_)) {
+            ASSERT_TRUE(reports.empty()) << "killed before the store was made, so before any write";
+            continue;
+        }
         ASSERT_EQ(IntegrityCheck(file_), "ok");
         engine::Log::SetEcho(false);
         engine::PrefsStore store;

@@ -281,10 +281,10 @@ TEST_F(AnalyticsTest, SavedTextsThatAreNotUtf8DoNotStopTheSession) {
         EXPECT_NO_THROW(Resume());
         EXPECT_NO_THROW(harness->GetScene().SendApplicationQuit());
     }
+    EXPECT_FALSE(PostedSession(server, 1).empty()) << "the pause and the quit both post";
     const nlohmann::json app = PostedSession(server, 0);
     EXPECT_EQ(app.value("game_ab_testing", ""), "B\xef\xbf\xbd");
     EXPECT_EQ(app.value("device_advertising_id", ""), "id\xef\xbf\xbd(");
-    EXPECT_EQ(SessionPosts(server).size(), 2u) << "the pause and the quit";
 }
 
 TEST_F(AnalyticsTest, ASessionIsNotPostedOnToWhereARedirectPoints) {

@@ -47,20 +47,15 @@ void HouseAdOverlay::Update() {
     Refresh();
 }
 
-std::string HouseAdOverlay::RewardIn(const std::string& seconds) {
-    std::string text = I18nManager::Lookup(REWARD_IN);
-    const std::string placeholder = "{seconds}";
-    if (const size_t at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), seconds);
-    return text;
-}
-
 void HouseAdOverlay::Refresh() {
     if (bClose) bClose->GetNode()->SetActive(CanClose());
     if (!tCountdown) return;
     const auto secondsLeft = [this](float until) {
         return std::to_string(static_cast<int>(std::ceil(std::max(0.0f, until - _elapsed))));
     };
-    if (rewarded) tCountdown->SetText(_watched ? I18nManager::Lookup(REWARD_EARNED) : RewardIn(secondsLeft(duration)));
+    if (rewarded)
+        tCountdown->SetText(_watched ? I18nManager::Lookup(REWARD_EARNED)
+                                     : I18nManager::Lookup(REWARD_IN, "{seconds}", secondsLeft(duration)));
     else tCountdown->SetText(CanClose() ? "" : secondsLeft(closeAfter));
 }
 

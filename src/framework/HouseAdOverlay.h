@@ -42,7 +42,6 @@ public:
     void OnDisable() override;
 
 private:
-    static std::string RewardIn(const std::string& seconds);
     void Refresh();
 
     float _elapsed = 0.0f;

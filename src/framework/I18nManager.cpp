@@ -42,6 +42,12 @@ std::string I18nManager::Lookup(const std::string& key) {
     return root && root->i18nManager ? root->i18nManager->GetString(key) : key;
 }
 
+std::string I18nManager::Lookup(const std::string& key, const std::string& placeholder, const std::string& value) {
+    std::string text = Lookup(key);
+    if (const size_t at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), value);
+    return text;
+}
+
 std::string I18nManager::GetString(const std::string& key) const {
     if (!i18NResourcesManager) return key;
     return i18NResourcesManager->GetString(key, StoredLanguage());

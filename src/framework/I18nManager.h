@@ -22,6 +22,8 @@ public:
 
     // GetString through the running framework root; the key itself when there is none.
     static std::string Lookup(const std::string& key);
+    // Lookup with the first `placeholder` of the text replaced by `value`.
+    static std::string Lookup(const std::string& key, const std::string& placeholder, const std::string& value);
     // The key's text in the current language, else in English, else the key itself.
     std::string GetString(const std::string& key) const;
     // The current language's own text for the key, with no fallback.

@@ -22,7 +22,8 @@ void PrivacyPanel::Visit(engine::FieldVisitor& v) {
 void PrivacyPanel::Awake() {
     for (const auto& button : {bClose, bCloseBlackBG})
         if (button) button->AddListener([this] { Close(); });
-    if (OVManager* root = ovManager(); root && root->i18nManager) root->i18nManager->onChange.Add(this, [this] { ShowSent(); });
+    if (OVManager* root = ovManager(); root && root->i18nManager)
+        root->i18nManager->onChange.Add(this, [this] { ShowSent(); });
 }
 
 void PrivacyPanel::Show() {
@@ -46,14 +47,8 @@ void PrivacyPanel::ShowSent() {
     if (!tSent) return;
     const OVManager* root = ovManager();
     const std::string server = root && root->requestManager ? ServerOf(root->requestManager->BaseUrl()) : "";
-    if (server.empty()) {
-        tSent->SetText(I18nManager::Lookup(SENT_NOTHING));
-        return;
-    }
-    std::string text = I18nManager::Lookup(SENT_TO);
-    const std::string placeholder = "{server}";
-    if (const size_t at = text.find(placeholder); at != std::string::npos) text.replace(at, placeholder.size(), server);
-    tSent->SetText(text);
+    tSent->SetText(server.empty() ? I18nManager::Lookup(SENT_NOTHING)
+                                  : I18nManager::Lookup(SENT_TO, "{server}", server));
 }
 
 }

@@ -78,7 +78,18 @@ protected:
     MenuHome* home = nullptr;
 };
 
-class MenuHomeTest : public HomeScene {};
+class MenuHomeTest : public HomeScene {
+protected:
+    MenuMoney* CoinCounter() {
+        engine::Node* node = h.Node("MenuMoney");
+        node->SetActive(false);
+        auto* money = node->AddComponent<MenuMoney>();
+        money->tMoney = h.Text("tMoney", node);
+        money->iMoney = h.Image("iMoney", node);
+        node->SetActive(true);
+        return money;
+    }
+};
 
 TEST_F(MenuHomeTest, BrowsingStopsAtBothEndsAndLockedMapsHideTheStartButtons) {
     data->NextNumMap();  // maps 0 and 1 unlocked
@@ -237,27 +248,16 @@ TEST_F(UnlockMapTest, BarGrowsAtHalfAFillPerSecondTowardsTheSavedFill) {
 }
 
 TEST_F(MenuHomeTest, CoinCounterShowsTheSavedCoinsWithSeparators) {
-    engine::Node* node = h.Node("MenuMoney");
-    node->SetActive(false);
-    auto* money = node->AddComponent<MenuMoney>();
-    money->tMoney = h.Text("tMoney", node);
-    money->iMoney = h.Image("iMoney", node);
-    node->SetActive(true);
+    MenuMoney* money = CoinCounter();
     data->AddCoins(1234567);
     h.Frames(1);
     EXPECT_EQ(money->tMoney->GetText(), "1,234,567");
 }
 
-
 TEST_F(MenuHomeTest, CoinCounterFollowsTheLanguageOfTheShippedTables) {
     Orvanta::Playframe::OVManager* root = Orvanta::Playframe::OVManager::StartUp();
     ASSERT_NE(root, nullptr);
-    engine::Node* node = h.Node("MenuMoney");
-    node->SetActive(false);
-    auto* money = node->AddComponent<MenuMoney>();
-    money->tMoney = h.Text("tMoney", node);
-    money->iMoney = h.Image("iMoney", node);
-    node->SetActive(true);
+    MenuMoney* money = CoinCounter();
     data->AddCoins(1270);
     const struct {
         const char* language;

@@ -717,8 +717,10 @@ def build_inventory():
                   pos=at(0, -0.08, 0))
     floor = Node("Floor", [Comp("MeshRenderer", mesh="cylinder", size=at(9, 0.05, 9), color="#3A3170")],
                  pos=at(0, -0.2, 3))
-    carousel = Node("Carousel", [Comp("CarouselSelector", layout=0, radius=at(2.6)[0], moveDuration=0.4,
-                                      loop=False)])
+    # The characters on either side of the one in front stand back at the screen's edges (the next
+    # one on the right, under the arrow that leads to it); the others are hidden.
+    carousel = Node("Carousel", [Comp("CarouselSelector", layout=0, radius=at(2.6)[0], angleStep=150.0,
+                                      shownNeighbours=1, moveDuration=0.4, loop=False)])
     canvas = canvas_node("CanvasShop", 10)
     menu = canvas.add(build_shop_menu())
     carousel.comp("CarouselSelector").fields["itemsRoot"] = items.ref()

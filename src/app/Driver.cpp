@@ -13,11 +13,13 @@
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 
 using nlohmann::json;
 using namespace engine;
@@ -58,6 +60,19 @@ json PauseApplication(Scene& scene, const json& command) {
     if (it == command.end() || !it->is_boolean()) return Fail("pause needs \"paused\": true or false");
     scene.SendApplicationPause(it->get<bool>());
     return Ok();
+}
+
+json RectJson(const UiClipRect& r) {
+    if (r.Empty()) return nullptr;
+    return {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
+}
+
+// The camera that draws last on the screen, as the player sees the scene through it.
+const Camera* ScreenCamera(const Scene& scene) {
+    const Camera* found = nullptr;
+    for (const Camera* camera : scene.FindComponents<Camera>(false))
+        if (camera->Enabled() && camera->targetTexture < 0 && (!found || camera->depth >= found->depth)) found = camera;
+    return found;
 }
 
 json TreeOf(const Node& node, int depth) {
@@ -120,6 +135,7 @@ json Driver::Dispatch(const json& command) {
     if (cmd == "log") return LogSince(command);
     if (cmd == "sounds") return SoundsSince(command);
     if (cmd == "screenshot") return ScreenshotTo(command);
+    if (cmd == "rect") return RectOf(command);
     if (cmd == "pause") return PauseApplication(app_.GetScene(), command);
     if (cmd == "quit") {
         quit_ = true;
@@ -231,4 +247,18 @@ json Driver::ScreenshotTo(const json& command) {
     if (app_.Headless()) return Fail("screenshots need a window (not available headless)");
     if (!app_.Screenshot(it->get<std::string>())) return Fail("could not write the screenshot");
     return Ok();
+}
+
+// Where the target is on the screen (pixels, y down): an interface node's rectangle and the part its
+// masks show ([x, y, width, height], null when hidden), or a scene node's point through the camera.
+json Driver::RectOf(const json& command) {
+    DriverTarget target = DriverTarget::Resolve(app_.GetScene(), command);
+    if (!target.error.empty()) return Fail(target.error);
+    if (const auto rects = UiSystem::ScreenRectsOf(*target.node))
+        return {{"ok", true}, {"rect", RectJson(rects->bounds)}, {"shown", RectJson(rects->shown)}};
+    const Camera* camera = ScreenCamera(app_.GetScene());
+    if (!camera) return Fail("no camera draws the screen");
+    const glm::vec2 viewport(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    const glm::vec3 point = camera->WorldToScreenPoint(target.node->Position(), viewport);
+    return {{"ok", true}, {"point", {point.x, point.y}}, {"inFront", point.z > 0.0f}};
 }

@@ -30,6 +30,7 @@ private:
     nlohmann::json LogSince(const nlohmann::json& command);
     nlohmann::json SoundsSince(const nlohmann::json& command);
     nlohmann::json ScreenshotTo(const nlohmann::json& command);
+    nlohmann::json RectOf(const nlohmann::json& command);
 
     App& app_;
     bool quit_ = false;

@@ -70,6 +70,11 @@ int AmountOf(const std::string& label) {
 FlowGame::FlowGame(const std::string& dataDir, int seed)
     : process_({"--headless", "--seed", std::to_string(seed)}, dataDir) {}
 
+FlowGame::FlowGame(const std::string& dataDir, int seed, int windowWidth, int windowHeight)
+    : process_({"--seed", std::to_string(seed), "--width", std::to_string(windowWidth), "--height",
+                std::to_string(windowHeight)},
+               dataDir) {}
+
 json FlowGame::Send(const json& command) { return process_.Command(command); }
 
 json FlowGame::Ok(const json& command) {

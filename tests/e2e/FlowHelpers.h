@@ -43,6 +43,8 @@ int AmountOf(const std::string& label);
 class FlowGame {
 public:
     FlowGame(const std::string& dataDir, int seed);
+    // The same game in a window of that size (needs a display), for screenshots.
+    FlowGame(const std::string& dataDir, int seed, int windowWidth, int windowHeight);
 
     bool Started() const { return process_.Started(); }
     // Sends a command; a refused one fails the test.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,41 @@ TEST_F(UiCarouselTest, ItemsGlideToTheirPlacesOnARing) {
     EXPECT_FALSE(carousel->IsMoving());
     ExpectNear(carousel->Item(1)->Position(), front);
     ExpectNear(carousel->Item(0)->Position(), front + glm::vec3(-3, 0, 3));
+}
+
+// A shop stage: the neighbours stand back at either side, everything else is hidden.
+TEST_F(UiCarouselTest, AnAngleStepPlacesTheNeighboursAndOnlyTheyShowBesideTheFrontItem) {
+    carousel->radius = 3.0f;
+    carousel->angleStep = 150.0f;
+    carousel->shownNeighbours = 1;
+    const auto active = [this] {
+        std::string shown;
+        for (int i = 0; i < carousel->Count(); ++i) shown += carousel->Item(i)->ActiveSelf() ? '1' : '0';
+        return shown;
+    };
+    carousel->JumpTo(1);
+    EXPECT_EQ(active(), "1110");
+    const glm::vec3 front(2, 0, 0);
+    const float side = 3.0f * 0.5f, back = 3.0f * (1.0f + std::sqrt(3.0f) * 0.5f);
+    ExpectNear(carousel->Item(1)->Position(), front);
+    ExpectNear(carousel->Item(2)->Position(), front + glm::vec3(side, 0, back));  // next on the right
+    ExpectNear(carousel->Item(0)->Position(), front + glm::vec3(-side, 0, back));
+
+    carousel->Next();
+    loop.Frame(carousel->moveDuration * 0.5f);
+    EXPECT_EQ(active(), "0110") << "the item left behind goes at once, the one coming waits for its place";
+    Settle();
+    EXPECT_EQ(active(), "0111");
+    ExpectNear(carousel->Item(3)->Position(), front + glm::vec3(side, 0, back));
+    ExpectNear(carousel->Item(1)->Position(), front + glm::vec3(-side, 0, back));
+
+    carousel->loop = true;
+    carousel->Next();  // to the last item, whose next one round the ring is item 0
+    Settle();
+    EXPECT_EQ(active(), "1011");
+    ExpectNear(carousel->Item(3)->Position(), front);
+    ExpectNear(carousel->Item(0)->Position(), front + glm::vec3(side, 0, back));
+    ExpectNear(carousel->Item(2)->Position(), front + glm::vec3(-side, 0, back));
 }
 
 TEST_F(UiCarouselTest, LoopingRingKeepsTurningTheSameWayPastTheLastItem) {

@@ -19,6 +19,8 @@ void CarouselSelector::Visit(FieldVisitor& v) {
     v.Field("itemsRoot", itemsRoot);
     v.Field("layout", layout);
     v.Field("radius", radius);
+    v.Field("angleStep", angleStep);
+    v.Field("shownNeighbours", shownNeighbours);
     v.Field("spacing", spacing);
     v.Field("moveDuration", moveDuration);
     v.Field("ease", ease);
@@ -104,14 +106,23 @@ void CarouselSelector::Arrange() {
     for (size_t i = 0; i < items_.size(); ++i) {
         Node* item = items_[i].Get();
         if (!item) continue;
-        const glm::vec3 place = PlaceOf(static_cast<float>(i) - position_);
-        item->SetPosition(glm::vec3(world * glm::vec4(place, 1.0f)));
+        const float offset = OffsetOf(i);
+        item->SetPosition(glm::vec3(world * glm::vec4(PlaceOf(offset), 1.0f)));
+        if (shownNeighbours >= 0) item->SetActive(std::abs(offset) <= static_cast<float>(shownNeighbours) + 1e-3f);
     }
+}
+
+float CarouselSelector::OffsetOf(size_t i) const {
+    const float offset = static_cast<float>(i) - position_;
+    if (!loop || Count() == 0) return offset;
+    const float count = static_cast<float>(Count());
+    return offset - count * std::round(offset / count);
 }
 
 glm::vec3 CarouselSelector::PlaceOf(float offset) const {
     if (layout == Layout::Row) return {offset * spacing, 0.0f, 0.0f};
-    const float angle = glm::two_pi<float>() * offset / static_cast<float>(std::max(1, Count()));
+    const float angle = angleStep != 0.0f ? glm::radians(angleStep) * offset
+                                          : glm::two_pi<float>() * offset / static_cast<float>(std::max(1, Count()));
     return {radius * std::sin(angle), 0.0f, radius * (1.0f - std::cos(angle))};
 }
 

@@ -14,6 +14,8 @@ namespace engine {
 // Browses a list of nodes one at a time. The items stand on a ring (the front item at this node's
 // position, the others around a circle behind it) or in a row along this node's x axis, and glide
 // to their places when the front item changes. Focus events fire as soon as the front item changes.
+// Items beyond the shown neighbours are deactivated, so only the front item and those beside it
+// are seen.
 class CarouselSelector : public Component {
     ENGINE_COMPONENT(CarouselSelector)
 public:
@@ -23,6 +25,8 @@ public:
     Ref<Node> itemsRoot;  // whose children are the items; this node when unset
     Layout layout = Layout::Ring;
     float radius = 3.0f;    // ring
+    float angleStep = 0.0f; // ring: degrees from one item to the next; 0 spreads them over the whole ring
+    int shownNeighbours = -1;  // items farther than this from the front one are hidden; -1 shows all
     float spacing = 2.0f;   // row
     float moveDuration = 0.4f;
     Ease ease = Ease::OutQuad;
@@ -54,6 +58,9 @@ private:
     void Step(int direction);
     void SnapTo(int index);
     void Arrange();
+    // Where item i stands from the front, in items: fractional while moving, the shorter way round
+    // on a looping ring.
+    float OffsetOf(size_t i) const;
     glm::vec3 PlaceOf(float offset) const;
     void NotifyFocused() const;
 

@@ -180,6 +180,20 @@ std::optional<glm::vec2> UiSystem::ScreenCenter(const Node& node) {
     return canvas->CanvasToScreen(RectGeometry::Of(node).CanvasCenter());
 }
 
+std::optional<UiSystem::ScreenRects> UiSystem::ScreenRectsOf(const Node& node) {
+    const Canvas* canvas = RectGeometry::RootCanvas(node);
+    if (!canvas) return std::nullopt;
+    const UiClipRect bounds = BoundsOf(RectGeometry::Of(node));
+    UiClipRect shown = bounds;
+    for (const Node* n = &node; n; n = n->Parent()) {
+        if (const auto* mask = n->GetComponent<RectMask>(); mask && mask->Enabled())
+            shown = shown.Intersect(BoundsOf(RectGeometry::Of(*n)));
+        if (n == canvas->GetNode()) break;
+    }
+    if (shown.Empty()) shown = {};
+    return ScreenRects{ScreenClip(*canvas, bounds), ScreenClip(*canvas, shown)};
+}
+
 bool UiSystem::Tap(const Scene& scene, Node* node) {
     Button* button = FindButton(node);
     if (!button) return false;

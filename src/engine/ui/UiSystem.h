@@ -87,6 +87,13 @@ public:
     static Button* FindButton(Node* node);
     // The centre of the node's rectangle in screen pixels, when it is on a canvas.
     static std::optional<glm::vec2> ScreenCenter(const Node& node);
+    // The node's rectangle on the screen (pixels, y down) and the part of it its masks let show
+    // (empty when they hide it all); nothing when the node is on no canvas.
+    struct ScreenRects {
+        UiClipRect bounds;
+        UiClipRect shown;
+    };
+    static std::optional<ScreenRects> ScreenRectsOf(const Node& node);
     // Presses the node's button the way a finger would, at its centre: true when that button ran.
     static bool Tap(const Scene& scene, Node* node);
 };

@@ -1,0 +1,184 @@
+// What the player sees, measured in the window's screenshots and in the layout the driver reports.
+// Runs where a display can be opened (xvfb-run); CROWDQUIZ_SCREENSHOTS=dir keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DriverProcess.h"
+#include "FlowHelpers.h"
+#include "Picture.h"
+
+using nlohmann::json;
+
+namespace {
+
+namespace fs = std::filesystem;
+using flow::FlowGame;
+using flow::Mode;
+namespace game_state = flow::game_state;
+namespace map_state = flow::map_state;
+
+constexpr const char* kLevels = "Game/CanvasHud/MenuGame/UIRanking/window/levels";
+constexpr double kNarrowScreen = 540.0;
+constexpr double kMinTextPixels = 14.0;  // on the narrow screen; in proportion on wider ones
+
+struct Box {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool Overlaps(const Box& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool operator==(const Box& o) const = default;
+};
+
+std::optional<Box> BoxOf(const json& value) {
+    if (!value.is_array() || value.size() != 4) return std::nullopt;
+    return Box{value[0].get<double>(), value[1].get<double>(), value[2].get<double>(), value[3].get<double>()};
+}
+
+struct Size {
+    int width, height;
+};
+
+std::string SizeName(const Size& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+
+class ScreenshotTest {
+public:
+    ScreenshotTest(const Size& size, const flow::Prefs& prefs, const std::string& name)
+        : size_(size), name_(name + "_" + SizeName(size)) {
+        if (!prefs.empty()) flow::SeedPrefs(data_.Path(), prefs);
+        game_.emplace(data_.Path(), 5, size.width, size.height);
+    }
+    FlowGame& Game() { return *game_; }
+    double Scale() const { return size_.width / kNarrowScreen; }
+
+    // Takes a screenshot; the picture is kept when CROWDQUIZ_SCREENSHOTS names a folder.
+    std::string Shoot(const std::string& moment) {
+        const std::string file = (fs::path(data_.Path()) / (name_ + "_" + moment + ".png")).string();
+        game_->Ok({{"cmd", "screenshot"}, {"file", file}});
+        if (const char* keep = std::getenv("CROWDQUIZ_SCREENSHOTS"))
+            fs::copy_file(file, fs::path(keep) / fs::path(file).filename(), fs::copy_options::overwrite_existing);
+        return file;
+    }
+
+    json Rect(const std::string& path) { return game_->Ok({{"cmd", "rect"}, {"path", path}}); }
+    std::optional<Box> Shown(const std::string& path) { return BoxOf(Rect(path)["shown"]); }
+
+    // The bars of the ranking strip, best rank first, with the part of each that shows.
+    std::vector<std::optional<Box>> Rungs() {
+        const json tree = game_->Ok({{"cmd", "tree"}, {"path", kLevels}, {"depth", 1}});
+        std::vector<std::optional<Box>> rungs;
+        int index = 0;
+        for (const json& child : tree["tree"]["children"]) {
+            if (!child.value("active", false)) continue;
+            rungs.push_back(Shown(std::string(kLevels) + "/rank[" + std::to_string(index++) + "]"));
+        }
+        return rungs;
+    }
+
+private:
+    Size size_;
+    std::string name_;
+    TempDir data_;
+    std::optional<FlowGame> game_;
+};
+
+// Rows of the box that hold dark text pixels (the strip's labels are dark on light bars).
+int InkRows(const Picture& picture, const Box& box) {
+    int first = -1, last = -1;
+    for (int y = static_cast<int>(box.y) + 2; y < static_cast<int>(box.y + box.h) - 2; ++y) {
+        for (int x = static_cast<int>(box.x + box.w * 0.3); x < static_cast<int>(box.x + box.w) - 2; ++x) {
+            if (picture.At(x, y).Luminance() < 90) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+
+// ---------------------------------------------------------------------------------------------
+// The ranking strip on maps of 10, 50 and 100 contestants.
+
+struct StripCase {
+    int map;
+    int contestants;
+    Size size;
+};
+
+std::string StripName(const ::testing::TestParamInfo<StripCase>& info) {
+    return std::to_string(info.param.contestants) + "_contestants_" + SizeName(info.param.size);
+}
+
+class ScreenshotStripTest : public ::testing::TestWithParam<StripCase> {
+protected:
+    void SetUp() override {
+        if (!HasDisplay()) GTEST_SKIP() << "no display";
+    }
+
+    // Every shown bar is whole, as tall as the others, and its label's text is tall enough.
+    void ExpectReadableStrip(ScreenshotTest& shot, const std::string& file, size_t entries) {
+        const std::vector<std::optional<Box>> rungs = shot.Rungs();
+        ASSERT_EQ(rungs.size(), entries) << "every amount stays in the strip's list";
+        std::vector<Box> shown;
+        for (const auto& rung : rungs)
+            if (rung) shown.push_back(*rung);
+        ASSERT_EQ(shown.size(), std::min<size_t>(entries, 10));
+        const Picture picture(file);
+        ASSERT_TRUE(picture.Loaded());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_NEAR(shown[i].h, shown[0].h, 1.0) << "bar " << i;
+            if (i > 0) EXPECT_FALSE(shown[i].Overlaps(shown[i - 1])) << "bar " << i;
+            EXPECT_GE(InkRows(picture, shown[i]), kMinTextPixels * shot.Scale() * 0.95) << "label of bar " << i;
+        }
+    }
+};
+
+TEST_P(ScreenshotStripTest, TenReadableBarsAtMostAndNothingCoversThemDuringAQuizRound) {
+    const StripCase& c = GetParam();
+    ScreenshotTest shot(c.size, {{"NUM_MAP1", c.map}}, "strip_" + std::to_string(c.contestants));
+    FlowGame& game = shot.Game();
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.StartMatch(Mode::Quiz));
+    game.Step(2.0);
+    const size_t entries = game.Get("UIRanking", "elements").size();
+    EXPECT_EQ(static_cast<int>(entries), c.contestants);
+    ExpectReadableStrip(shot, shot.Shoot("answering"), entries);
+
+    // The reveal: the strip opens, the right answer shows beside it, then the round's message.
+    ASSERT_TRUE(game.Answer(true));
+    ASSERT_TRUE(game.WaitForMapState(map_state::WillEnd));
+    game.Step(2.0);
+    ASSERT_TRUE(game.WaitUntil([&] { return game.GetInt("UIRanking", "_select") == game.GetInt("UIRanking", "pos"); },
+                               40.0, "the highlight to reach the player's rank", 0.1));
+    game.Step(0.3);
+    const std::string file = shot.Shoot("reveal");
+    ExpectReadableStrip(shot, file, entries);
+    std::vector<std::pair<std::string, Box>> readable;
+    for (const auto& rung : shot.Rungs())
+        if (rung) readable.emplace_back("a bar of the strip", *rung);
+    for (const char* path : {"Game/CanvasHud/MenuGame/questionContent", "Game/CanvasHud/MenuGame/goodAnswer",
+                             "Game/CanvasHud/MenuGame/tMessage", "Game/CanvasHud/MenuGame/bAnswer1",
+                             "Game/CanvasHud/MenuGame/bAnswer2"}) {
+        if (!game.ActiveAt(path)) continue;
+        if (const auto box = shot.Shown(path)) readable.emplace_back(path, *box);
+    }
+    for (size_t i = 0; i < readable.size(); ++i)
+        for (size_t j = i + 1; j < readable.size(); ++j)
+            if (readable[i].first != readable[j].first)
+                EXPECT_FALSE(readable[i].second.Overlaps(readable[j].second))
+                    << readable[i].first << " and " << readable[j].first << " overlap";
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, ScreenshotStripTest,
+                         ::testing::Values(StripCase{0, 10, {540, 1170}}, StripCase{3, 50, {540, 1170}},
+                                           StripCase{5, 100, {540, 1170}}, StripCase{0, 10, {1080, 2340}},
+                                           StripCase{5, 100, {1080, 2340}}),
+                         StripName);
+
+}

@@ -36,8 +36,11 @@ constexpr int kPodiumRanks = 4;  // ranks below this wait longer before the fini
 constexpr int kGiftAllCount = 5;  // of each power-up, for the gift "all"
 constexpr int kGiftCount = 3;     // of its power-up, for any other gift
 
+// Off the screen at once (it is drawn no more, not even in this frame), destroyed at the frame's end.
 void DestroyNode(engine::Node* node) {
-    if (node && node->GetScene()) node->GetScene()->Destroy(node);
+    if (!node || !node->GetScene()) return;
+    node->SetActive(false);
+    node->GetScene()->Destroy(node);
 }
 
 }

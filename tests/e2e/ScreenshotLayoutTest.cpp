@@ -181,4 +181,85 @@ INSTANTIATE_TEST_SUITE_P(Maps, ScreenshotStripTest,
                                            StripCase{5, 100, {1080, 2340}}),
                          StripName);
 
+// ---------------------------------------------------------------------------------------------
+// The shop's carousel.
+
+constexpr const char* kItems = "Inventory/items";
+
+// Mean colour of the pixels of the box that differ from the stage's background.
+std::optional<Picture::Rgb> FigureColour(const Picture& picture, double x0, double y0, double x1, double y1) {
+    const Picture::Rgb background = picture.At(picture.Width() / 2, static_cast<int>(picture.Height() * 0.3));
+    long r = 0, g = 0, b = 0, count = 0;
+    for (int y = static_cast<int>(y0 * picture.Height()); y < static_cast<int>(y1 * picture.Height()); ++y)
+        for (int x = static_cast<int>(x0 * picture.Width()); x < static_cast<int>(x1 * picture.Width()); ++x) {
+            const Picture::Rgb p = picture.At(x, y);
+            if (p.Distance(background) < 60) continue;
+            r += p.r, g += p.g, b += p.b, ++count;
+        }
+    if (count < 50) return std::nullopt;
+    return Picture::Rgb{static_cast<int>(r / count), static_cast<int>(g / count), static_cast<int>(b / count)};
+}
+
+class ScreenshotShopTest : public ::testing::TestWithParam<Size> {
+protected:
+    void SetUp() override {
+        if (!HasDisplay()) GTEST_SKIP() << "no display";
+    }
+};
+
+TEST_P(ScreenshotShopTest, TheSidePreviewsAreTheCharactersTheArrowsLeadToAndNothingPeeksBehind) {
+    ScreenshotTest shot(GetParam(), {}, "shop");
+    FlowGame& game = shot.Game();
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.WaitForGameState(game_state::Home));
+    game.Step(0.5);
+    ASSERT_TRUE(game.Click("MenuHome", "bInventory"));
+    ASSERT_TRUE(game.WaitForGameState(game_state::Inventory));
+    game.Step(1.0);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(game.Click("MenuInventory", "bRight"));
+        game.Step(0.8);
+    }
+    ASSERT_EQ(game.Get("CarouselSelector", "currentIndex"), 3);
+
+    // Only the neighbours show, the next one on the right (under the right arrow), the previous on the left.
+    const json tree = game.Ok({{"cmd", "tree"}, {"path", kItems}, {"depth", 1}});
+    std::vector<int> shown;
+    std::vector<double> x;
+    for (size_t i = 0; i < tree["tree"]["children"].size(); ++i) {
+        const json rect = shot.Rect(std::string(kItems) + "/Character[" + std::to_string(i) + "]");
+        x.push_back(rect["point"][0].get<double>());
+        if (tree["tree"]["children"][i].value("active", false)) shown.push_back(static_cast<int>(i));
+    }
+    EXPECT_EQ(shown, (std::vector<int>{2, 3, 4}));
+    const auto right = shot.Shown("Inventory/CanvasShop/MenuInventory/bRight");
+    const auto left = shot.Shown("Inventory/CanvasShop/MenuInventory/bLeft");
+    ASSERT_TRUE(right && left);
+    EXPECT_NEAR(x[4], right->x + right->w / 2, right->w) << "the next character stands by the right arrow";
+    EXPECT_NEAR(x[2], left->x + left->w / 2, left->w) << "the previous one by the left arrow";
+    EXPECT_NEAR(x[3], GetParam().width / 2.0, GetParam().width * 0.05);
+
+    const std::string atThree = shot.Shoot("index3");
+    ASSERT_TRUE(game.Click("MenuInventory", "bRight"));
+    game.Step(1.0);
+    const std::string atFour = shot.Shoot("index4");
+    const Picture before(atThree), after(atFour);
+    ASSERT_TRUE(before.Loaded() && after.Loaded());
+    // Above the front character's head, between the name and the head, only the stage shows.
+    EXPECT_FALSE(FigureColour(before, 0.3, 0.24, 0.7, 0.35)) << "a hidden character peeks out behind";
+    EXPECT_FALSE(FigureColour(after, 0.3, 0.24, 0.7, 0.35)) << "a hidden character peeks out behind";
+    // The right preview's head is the character that comes to the front: its colour, not the old one's.
+    const auto preview = FigureColour(before, 0.8, 0.34, 1.0, 0.44);
+    const auto newFront = FigureColour(after, 0.35, 0.38, 0.65, 0.5);
+    const auto oldFront = FigureColour(before, 0.35, 0.38, 0.65, 0.5);
+    ASSERT_TRUE(preview && newFront && oldFront);
+    EXPECT_LT(preview->Distance(*newFront), preview->Distance(*oldFront));
+    const auto leftPreview = FigureColour(after, 0.0, 0.34, 0.2, 0.44);
+    ASSERT_TRUE(leftPreview);
+    EXPECT_LT(leftPreview->Distance(*oldFront), leftPreview->Distance(*newFront)) << "the one left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenshotShopTest, ::testing::Values(Size{540, 1170}, Size{1080, 2340}),
+                         [](const ::testing::TestParamInfo<Size>& info) { return SizeName(info.param); });
+
 }

@@ -157,3 +157,27 @@ TEST(GameTest, QuestionFieldReadsTheCurrentQuestionsTexts) {
     EXPECT_EQ(out["question"], (nlohmann::json{map->question->question, map->question->answerRight,
                                                map->question->answerWrong}));
 }
+
+// The frame that switches home draws the new arena only: the finished match's map and its effects
+// (the trophy over the player) leave the screen at once, before their end-of-frame destruction.
+TEST(GameTest, GoingHomeTakesTheFinishedMatchOffTheScreenInTheSameFrame) {
+    MatchScene s;
+    s.BuildAndStart();
+    AMap* finished = s.Map();
+    ASSERT_NE(finished, nullptr);
+    engine::Node* trophy = s.scene.CreateNode("Trophy", s.trash);
+    s.game->SetState(Game::States::Playing);
+    s.Frames(2);
+    engine::Ref<engine::Node> oldMap(finished->GetNode());
+
+    s.game->SetState(Game::States::Finish);
+    s.game->SetState(Game::States::Home);
+    ASSERT_TRUE(oldMap) << "destroyed only at the end of the frame";
+    EXPECT_FALSE(oldMap->ActiveInHierarchy());
+    EXPECT_FALSE(trophy->ActiveInHierarchy());
+    ASSERT_NE(s.Map(), nullptr);
+    EXPECT_NE(s.Map()->GetNode(), oldMap.Get());
+    EXPECT_TRUE(s.Map()->GetNode()->ActiveInHierarchy());
+    s.Frames(1);
+    EXPECT_FALSE(oldMap);
+}

@@ -122,7 +122,7 @@ protected:
         EXPECT_TRUE(ClickMaybeAd("MenuHome", "bThisOrThat"));
         const double pressedAt = time_;  // game time stands still behind an interstitial
         EXPECT_TRUE(StepUntil([this] { return State("Game") == kPlaying && State("AMap") == kAnswering; }, 60.0));
-        Step(0.1);  // the in-match display takes presses from its first frame on
+        Step(0.1);  // a player reads the question before answering
         return pressedAt;
     }
 

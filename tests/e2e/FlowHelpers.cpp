@@ -268,7 +268,7 @@ bool FlowGame::StartMatch(Mode mode) {
     }
     if (AdShown() && !WatchAd(false)) return false;
     if (!WaitForGameState(game_state::Playing, 5.0)) return false;
-    Step(kFrame);  // the in-match display takes presses from its first frame on
+    Step(kFrame);  // the question shows for a frame before the player answers
     return GetInt("Game", "mode") == static_cast<int>(mode);
 }
 

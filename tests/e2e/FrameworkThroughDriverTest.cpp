@@ -30,7 +30,7 @@ protected:
 
     bool AdOnScreen() { return Active("HouseAdOverlay"); }
 
-    // The in-match display takes presses from its first frame on: at least one frame runs.
+    // Steps until a question is open, at least one frame.
     void WaitForAnswering() {
         Step(0.1);
         for (int i = 0; i < 100 && State("AMap") != kAnswering; ++i) Step(0.1);

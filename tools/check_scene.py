@@ -846,13 +846,17 @@ def runtime_samples(languages):
     questions = translated([q for q, _, _ in tot + quiz])
     answers = sorted({a[:1].upper() + a[1:] for a in translated([x for _, r, w in tot + quiz for x in (r, w)])})
     names = translated([k for table in languages.values() for k in table if k.startswith("CHARACTER_")])[:20]
+    tot_answers = sorted({a[:1].upper() + a[1:] for a in translated([x for _, r, w in tot for x in (r, w)])},
+                         key=len, reverse=True)[:3]
+    knocked_out = [table["OUT_MAJORITY"].replace("{answer}", a) for table in languages.values()
+                   if "OUT_MAJORITY" in table for a in tot_answers]
     return {
         "tQuestion": questions, "tAnsewer1": answers, "tAnsewer2": answers, "tGoodAnswer": answers,
         "tLeft": answers, "tRight": answers, "tCharacterName": names,
         "tName": translated(["BONUS_NEXT", "BONUS_HALF", "BONUS_RELOAD"]),
         "tCharacterNoMoney": translated(["Owned"]) + ["100,000"],
         "tMoney": ["+1,000,000", "1,000,000"], "tMoneyClaim": ["+3,000,000"], "tAddCoins": ["+100,000"],
-        "tRank": [t + " 100" for t in translated(["TOP"])], "tMessage": translated(["EQUAL", "WIN"]), "tFill": ["100%"],
+        "tRank": [t + " 100" for t in translated(["TOP"])], "tMessage": translated(["EQUAL", "WIN"]) + knocked_out, "tFill": ["100%"],
         "tNumber": ["5", "10"], "number": ["+3", "+5"], "value": ["10,000"],
     }
 

@@ -220,6 +220,20 @@ def round_button(name, diameter, pos, color, sprite, icon_share=0.62):
               [icon("Icon", sprite, (inner, inner), (0, round(diameter * 0.04)))])
 
 
+def key_hint(key, pos, name="KeyHint"):
+    """The key (or gamepad button) that does what the button it sits on does. The KeyHint shows it
+    only after a key or gamepad press; key is its role ("Main", "Back", "Action1"...)."""
+    key_label = plain_text("tKey", "", (140, 64), (0, 0), font=40, color=WHITE, min_size=18)
+    hint = ui(name, (150, 72), pos, [image(SPRITE["bar_bg"], INK, SLICED, raycast=False)], [key_label])
+    hint.comps.append(Comp("KeyHint", key=key, label=key_label.ref("Text")))
+    return hint
+
+
+def corner(size, inset=20):
+    """The top-left corner of a button of that size, where its key hint sits."""
+    return (-size[0] / 2 + 75 + inset, size[1] / 2 - 36 - inset)
+
+
 def text_button(name, key, size, pos, font=56, color=WHITE, active=True):
     """A button that is only its label (the button's rectangle takes the press)."""
     return ui(name, size, pos, [button()], [label("Label", key, size, font=font, color=color)], active=active)
@@ -330,7 +344,9 @@ def build_bonuses(managers, take):
     name = plain_text("tName", "", (236, 64), (0, 0), font=36, min_size=16, wrap=True)
     # Opaque: the crowd's thought bubbles behind it must not show through the power-up's name.
     name_pill = panel("NamePill", (250, 84), (0, -104), NIGHT_SOLID, [name], sprite="bar_bg")
-    template = ui("pfBonus", (250, 290), (0, 0), children=[bt, badge_number, badge_ads, name_pill], active=False)
+    # The bar gives each power-up its own key when it makes the buttons.
+    template = ui("pfBonus", (250, 290), (0, 0), children=[bt, badge_number, badge_ads, name_pill,
+                                                          key_hint("Action1", (-70, 112))], active=False)
     bar = ui("bonuses", (250, 960), (624 - 20 - 125, 30), children=[content, template])
     kinds = managers.find("Bonuses")
     bar.comps.append(Comp("UIBonuses", adsNumberRewards=2,
@@ -347,9 +363,13 @@ def build_death_button():
     ring = icon("Ring", SPRITE["button_round"], (470, 500), (0, 0), YELLOW, preserve=False)
     on = ui("iDeathOn", (400, 400), (0, 12), [image("DeathSprites/Death0", raycast=False, preserve=True)])
     off = ui("bDeathOff", (400, 400), (0, 12), [image("DeathSprites/Death0", preserve=True), button()])
-    node = ui("deathButton", (470, 500), (0, -380), children=[ring, on, off], active=False)
+    prompt = panel("prompt", (760, 120), (0, -320), NIGHT, [
+        label("tPrompt", "TAP_TO_STOP", (560, 100), (-40, 0), font=60, color=YELLOW, min_size=28),
+        key_hint("Main", (290, 0)),
+    ], sprite="bar_bg")
+    node = ui("deathButton", (470, 500), (0, -380), children=[ring, on, off, prompt], active=False)
     node.comps.append(Comp("DeathButton", bDeathOff=off.ref("Button"), iDeathOn=on.ref("Image"),
-                           iDeathOff=off.ref("Image")))
+                           iDeathOff=off.ref("Image"), prompt=prompt.ref()))
     return node
 
 
@@ -364,8 +384,10 @@ def build_rescue():
     yes = big_button("bYes", (760, 220), (0, -240), GREEN, [
         icon("Ad", SPRITE["ad"], (150, 150), (-250, 8)),
         label("Label", "CONTINUE", (460, 150), (70, 8), font=76),
+        key_hint("Main", corner((760, 220))),
     ])
     no = text_button("bNoThanks", "NO_THANKS", (560, 120), (0, -440), font=56, color=SOFT_WHITE)
+    no.add(key_hint("Back", (-350, 0)))
     card = panel("Card", (980, 1160), (0, 80), NIGHT, [title, gauge_back, gauge, gauge_inner, number, yes, no])
     rescue = stretch("rescue", [image(None, DIM)], [card])
     rescue.comps.append(Comp("UIRescue", seconds=5, leaveWhenFinish=True, delayDisplayNoThanks=2.0,
@@ -376,26 +398,28 @@ def build_rescue():
 
 def build_menu_game(managers):
     back = round_button("bBack", 150, (624 - 30 - 75, TOP_ROW), NIGHT_SOFT, SPRITE["back"], 0.58)
+    back.add(key_hint("Back", (0, -110)))
     question = plain_text("tQuestion", "", (1040, 330), (0, 0), font=66, color=INK, min_size=30, wrap=True)
     question_content = panel("questionContent", (1160, 440), (0, 885), WHITE, [question])
     gauge = build_gauge()
 
-    def answer(name, text_name, x, color):
+    def answer(name, text_name, x, color, key):
         # 170 high: a best fit that cuts a long word needs three lines, which only fit at small sizes.
         t = plain_text(text_name, "", (540, 170), (0, 10), font=60, color=WHITE, min_size=28, wrap=True)
-        return big_button(name, (585, 290), (x, BOTTOM + BANNER + 40 + 145), color, [t])
+        return big_button(name, (585, 290), (x, BOTTOM + BANNER + 40 + 145), color, [t, key_hint(key, (0, 145))])
 
-    answer1 = answer("bAnswer1", "tAnsewer1", -306, C_ANSWER1)
-    answer2 = answer("bAnswer2", "tAnsewer2", 306, C_ANSWER2)
+    answer1 = answer("bAnswer1", "tAnsewer1", -306, C_ANSWER1, "Answer1")
+    answer2 = answer("bAnswer2", "tAnsewer2", 306, C_ANSWER2, "Answer2")
 
     # The revealed answer and the round's message share the column right of the ranking strip.
     reveal_text = plain_text("tGoodAnswer", "", (REVEAL_WIDTH - 40, 190), (0, 0), font=72, min_size=32, wrap=True)
     good = ui("goodAnswer", (REVEAL_WIDTH, 220), (REVEAL_X, 525),
               [image(SPRITE["button"], C_ANSWER1, SLICED, raycast=False)], [reveal_text])
 
+    # Short words ("WIN") at full size; a sentence (the player knocked out) wraps at a smaller size.
     message = ui("tMessage", (REVEAL_WIDTH - 40, 260), (REVEAL_X, 250),
                  [image(SPRITE["panel"], "#1B164099", SLICED, raycast=False),
-                  text("WIN", 190, YELLOW, True, CENTER, True, 70, False)])
+                  text("WIN", 190, YELLOW, True, CENTER, True, 44, True)])
     take = ui("iTake", (600, 600), (0, 150), [image("Sprites/Bonus/next", raycast=False, preserve=True)],
               active=False)
     bonuses = build_bonuses(managers, take)
@@ -454,11 +478,13 @@ def unlock_gauge(name, width, pos, key="NEXT_MAP"):
     fill = ui("iFill", (bar_width - 26, 34), (bar_x, -42),
               [image(None, YELLOW, FILLED, raycast=False, fill_method=HORIZONTAL, fill_origin=0, fill_amount=0)])
     percent = plain_text("tFill", "0%", (140, 80), (width / 2 - 75, -42), font=50, min_size=24)
+    # A ribbon, not a button: flat, outlined, with a star where a button would have its arrow.
     reward = ui("fxReward", (width, 200), (0, 0), children=[
-        panel("Banner", (width + 24, 184), (0, 0), GREEN, sprite="button"),
-        icon("Shine", "Sprites/Gifts/shine", (220, 220), (-width / 2 + 70, 0), "#FFF3B0E0"),
-        icon("Unlocked", SPRITE["play"], (86, 86), (-width / 2 + 70, 0), WHITE),
-        label("tNewMap", "NEW_MAP", (width - 145, 130), (65, 0), font=56, min_size=22),
+        panel("Banner", (width + 24, 150), (0, 0), YELLOW, sprite="bar_bg"),
+        panel("Inner", (width, 126), (0, 0), NIGHT, sprite="bar_bg"),
+        icon("Shine", "Sprites/Gifts/shine", (200, 200), (-width / 2 + 70, 0), "#FFF3B0E0"),
+        icon("Unlocked", "Sprites/Gifts/content_all", (86, 86), (-width / 2 + 70, 0), WHITE),
+        label("tNewMap", "NEW_MAP", (width - 145, 110), (65, 0), font=52, color=YELLOW, min_size=22),
     ], active=False)
     gauge = ui(name, (width, 200), pos, children=[title, picture, bar_back, fill, percent, reward])
     gauge.comps.append(Comp("UnlockMap", iImage=picture.ref("Image"), iFill=fill.ref("Image"), tFill=percent.ref("Text"),
@@ -468,10 +494,11 @@ def unlock_gauge(name, width, pos, key="NEXT_MAP"):
 
 def build_menu_home():
     setting = round_button("bSetting", 150, (624 - 30 - 75, TOP_ROW), NIGHT_SOFT, SPRITE["settings"], 0.62)
+    setting.add(key_hint("Menu", (-150, 0)))
 
     # Map card under the top bar: the coins the best rank pays, and the way to the next map.
     best = ui("BestRank", (520, 200), (-285, 0), children=[
-        label("tBest", "BEST_RANK", (480, 70), (0, 45), font=46, min_size=22),
+        label("tBest", "FIRST_PRIZE", (480, 70), (0, 45), font=46, min_size=22),
         icon("Coin", SPRITE["coin"], (96, 96), (-120, -42)),
         plain_text("tMoney", "0", (300, 90), (80, -42), font=64, color=YELLOW, align=LEFT, min_size=28),
     ])
@@ -485,9 +512,10 @@ def build_menu_home():
     ], active=False)
     arrow_y = 140
     previous = ui("bPrevious", (200, 200), (-624 + 30 + 80, arrow_y), [image(SPRITE["arrow_left"], preserve=True),
-                                                                      button()], scale=[0.8, 0.8, 0.8])
+                                                                      button()], [key_hint("Answer1", (0, -140))],
+                  scale=[0.8, 0.8, 0.8])
     next_ = ui("bNext", (200, 200), (624 - 30 - 80, arrow_y), [image(SPRITE["arrow_right"], preserve=True), button()],
-               scale=[0.8, 0.8, 0.8])
+               [key_hint("Answer2", (0, -140))], scale=[0.8, 0.8, 0.8])
 
     mode_height = 220
     mode_y = BOTTOM + BANNER + 24 + mode_height / 2
@@ -495,13 +523,16 @@ def build_menu_home():
                         0.66)
     shop.add(panel("LabelPill", (280, 76), (0, -150), NIGHT_SOFT, [label("tShop", "SHOP", (260, 64), font=44,
                                                                         min_size=20)], sprite="bar_bg"))
+    shop.add(key_hint("Action2", (-150, 60)))
     this_or_that = big_button("bThisOrThat", (585, mode_height), (-306, mode_y), GREEN, [
         icon("Play", SPRITE["play"], (100, 100), (-215, 8)),
         label("Label", "PLAY_THIS_OR_THAT", (410, 180), (50, 8), font=68, min_size=30),
+        key_hint("Main", (0, mode_height / 2 + 20)),
     ])
     quiz = big_button("bQuiz", (585, mode_height), (306, mode_y), PURPLE, [
         icon("Play", SPRITE["play"], (100, 100), (-215, 8)),
         label("Label", "PLAY_QUIZ", (410, 180), (50, 8), font=68, min_size=30),
+        key_hint("Action1", (0, mode_height / 2 + 20)),
     ])
 
     home = stretch("MenuHome", children=[card, lock, previous, next_, shop, this_or_that, quiz, setting])
@@ -550,8 +581,10 @@ def build_menu_finish(managers):
         label("Label", "CLAIM", (360, 110), (20, 50), font=64, min_size=30),
         icon("Coin", SPRITE["coin"], (80, 80), (-90, -45)),
         plain_text("tMoneyClaim", "+0", (360, 100), (110, -45), font=70, color=YELLOW, align=LEFT, min_size=30),
+        key_hint("Main", corner((820, 240))),
     ])
     no_thanks = text_button("bNoThanks", "NO_THANKS", (560, 120), (0, -640), font=56, color=SOFT_WHITE)
+    no_thanks.add(key_hint("Back", (-350, 0)))
     card_y = 150
     card = panel("Card", (1080, 1620), (0, card_y), NIGHT, [rank, trophies, reward, gauge, claim, no_thanks])
     # The coins burst out from the reward amount (copies are made under the screen's node).
@@ -602,12 +635,17 @@ def build_keys(managers, in_game_keys):
         icon("Ad", SPRITE["ad"], (140, 140), (-230, 8)),
         icon("Key", SPRITE["key"], (110, 110), (-90, 8)),
         label("Label", "MORE_KEYS", (380, 130), (110, 8), font=70, min_size=30),
+        key_hint("Main", corner((680, 200))),
     ], active=False)
     no_thanks = text_button("uiBuyGiftNoThanks", "NO_THANKS", (560, 120), (0, -800), font=56, color=SOFT_WHITE,
                             active=False)
+    no_thanks.add(key_hint("Back", (-350, 0)))
+    # Enter opens the wrapped gifts one by one.
+    open_hint = key_hint("Main", (0, -400), name="OpenKeyHint")
     template = build_gift_template()
     panel_node = stretch("uiBuyGift", [image(None, "#0B0820E6")],
-                         [title, special, grid, keys_background, see_ads, no_thanks, template], active=False)
+                         [title, special, grid, keys_background, see_ads, no_thanks, open_hint, template],
+                         active=False)
     holder = stretch("UIKeys", children=[panel_node])
     gifts = managers.find("Gifts")
     holder.comps.append(Comp(
@@ -654,13 +692,16 @@ def build_game(managers):
 
 def build_shop_menu():
     back = round_button("bBack", 150, (-624 + 30 + 75, TOP_ROW), NIGHT_SOFT, SPRITE["back"], 0.58)
+    back.add(key_hint("Back", (0, -110)))
     money = coin_pill("Money", (624 - 30 - 190, TOP_ROW))
     money.comps.append(Comp("MenuMoney", tMoney=money.find("tMoney").ref("Text"),
                             iMoney=money.find("iMoney").ref("Image")))
     title = label("tTitle", "SHOP", (700, 130), (0, 1000), font=96, color=YELLOW, min_size=40)
     name = plain_text("tCharacterName", "", (1000, 150), (0, 850), font=110, min_size=40)
-    left = ui("bLeft", (200, 200), (-624 + 40 + 100, 60), [image(SPRITE["arrow_left"], preserve=True), button()])
-    right = ui("bRight", (200, 200), (624 - 40 - 100, 60), [image(SPRITE["arrow_right"], preserve=True), button()])
+    left = ui("bLeft", (200, 200), (-624 + 40 + 100, 60), [image(SPRITE["arrow_left"], preserve=True), button()],
+              [key_hint("Answer1", (0, -140))])
+    right = ui("bRight", (200, 200), (624 - 40 - 100, 60), [image(SPRITE["arrow_right"], preserve=True), button()],
+               [key_hint("Answer2", (0, -140))])
     price = panel("Price", (560, 130), (0, -560), NIGHT_SOFT, [
         icon("Coin", SPRITE["coin"], (96, 96), (-200, 0)),
         plain_text("tCharacterNoMoney", "", (380, 100), (50, 0), font=64, min_size=28),
@@ -668,15 +709,18 @@ def build_shop_menu():
     select = big_button("bSelect", (700, 220), (0, -770), GREEN, [
         icon("Check", SPRITE["check"], (120, 120), (-240, 8)),
         label("Label", "SELECT", (440, 150), (60, 8), font=80, min_size=30),
+        key_hint("Main", corner((700, 220))),
     ])
     buy = big_button("bBuy", (700, 220), (0, -770), YELLOW, [
         icon("Coin", SPRITE["coin"], (130, 130), (-240, 8)),
         label("Label", "BUY", (440, 150), (60, 8), font=80, color=INK, min_size=30),
+        key_hint("Main", corner((700, 220))),
     ], active=False)
     add_coins = big_button("bAddCoins", (700, 170), (0, BOTTOM + BANNER + 40 + 85), PURPLE, [
         icon("Ad", SPRITE["ad"], (120, 120), (-250, 6)),
         plain_text("tAddCoins", "+10,000", (330, 110), (40, 6), font=64, min_size=28),
         icon("Coin", SPRITE["coin"], (96, 96), (255, 6)),
+        key_hint("Action1", (0, 85 + 20)),
     ])
     menu = stretch("MenuInventory", children=[title, name, left, right, price, select, buy, add_coins, back, money])
     menu.comps.append(Comp(

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Synthesises the game's sound effects and its looping music track.
 
-Writes assets/Sounds/Effects/<name>.wav (44100 Hz) and assets/Sounds/Musics/Music0.wav
-(22050 Hz), all mono 16-bit. Pure standard library; every random source has a fixed seed,
+Writes assets/Sounds/Effects/<name>.wav (44100 Hz), and the music loops (22050 Hz)
+assets/Sounds/Musics/Music0.wav (calm, between matches) and Music1.wav (livelier, during a
+match), all mono 16-bit. Pure standard library; every random source has a fixed seed,
 so running it twice gives byte-identical files.
 """
 
@@ -516,13 +517,107 @@ def make_music():
     return [v * MUSIC_PEAK / peak for v in data]
 
 
+# ---------------------------------------------------------------- match music
+
+MATCH_BPM = 128
+MATCH_BEAT = 60.0 / MATCH_BPM
+MATCH_BARS = 8
+MATCH_SECONDS = MATCH_BARS * 4 * MATCH_BEAT  # 15 s
+
+# Am F C G, twice: (root for the bass, chord notes for the stabs)
+MATCH_PROGRESSION = [
+    (45, (57, 60, 64)),
+    (41, (57, 60, 65)),
+    (48, (60, 64, 67)),
+    (43, (55, 59, 62)),
+] * 2
+
+# A bouncing lead in eighths: (bar, start in eighths, note, length in eighths)
+MATCH_MELODY = [
+    (0, 0, 76, 1), (0, 1, 72, 1), (0, 2, 76, 1), (0, 3, 79, 2), (0, 6, 76, 1), (0, 7, 74, 1),
+    (1, 0, 72, 1), (1, 1, 69, 1), (1, 2, 72, 1), (1, 3, 77, 2), (1, 6, 76, 1), (1, 7, 72, 1),
+    (2, 0, 79, 1), (2, 1, 76, 1), (2, 2, 79, 1), (2, 3, 84, 2), (2, 6, 83, 1), (2, 7, 79, 1),
+    (3, 0, 81, 2), (3, 2, 79, 1), (3, 3, 74, 3), (3, 6, 71, 1), (3, 7, 74, 1),
+    (4, 0, 76, 1), (4, 1, 72, 1), (4, 2, 76, 1), (4, 3, 79, 2), (4, 6, 81, 1), (4, 7, 79, 1),
+    (5, 0, 77, 1), (5, 1, 76, 1), (5, 2, 77, 1), (5, 3, 81, 2), (5, 6, 79, 1), (5, 7, 77, 1),
+    (6, 0, 76, 1), (6, 1, 79, 1), (6, 2, 84, 2), (6, 4, 83, 1), (6, 5, 79, 1), (6, 6, 76, 2),
+    (7, 0, 74, 2), (7, 2, 71, 1), (7, 3, 74, 1), (7, 4, 79, 4),
+]
+
+
+def kick(rate):
+    """A short sine thump falling from 140 Hz to 48 Hz."""
+    n = int(0.22 * rate)
+    out = [0.0] * n
+    phase = 0.0
+    for i in range(n):
+        t = i / rate
+        phase += TAU * (48.0 + 92.0 * math.exp(-t / 0.035)) / rate
+        out[i] = math.sin(phase) * math.exp(-t / 0.07) * min(1.0, t / 0.002)
+    return out
+
+
+def snare(rate, rng):
+    body = tone(rate, 0.16, 190.0, partials=((1, 1.0), (1.5, 0.4)), attack=0.001, decay=0.05)
+    rattle = shaped(bandpass(noise(rng, int(0.2 * rate)), rate, 3200.0, q=0.8), rate,
+                    attack=0.001, decay=0.07)
+    return [0.5 * a + b for a, b in zip(body + [0.0] * len(rattle), rattle)]
+
+
+def make_match_music():
+    rate = MUSIC_RATE
+    track = Track(MATCH_SECONDS, rate)
+    bar_len = 4 * MATCH_BEAT
+    eighth = MATCH_BEAT / 2
+    rng = random.Random(21)
+    thump = kick(rate)
+    hits = [snare(rate, rng) for _ in range(4)]
+    for bar, (root, chord) in enumerate(MATCH_PROGRESSION):
+        bar_start = bar * bar_len
+        for beat in range(4):
+            track.add(bar_start + beat * MATCH_BEAT, thump, 0.5, wrap=True)
+            if beat % 2:
+                track.add(bar_start + beat * MATCH_BEAT, hits[(bar + beat) % 4], 0.22, wrap=True)
+            # chord stabs on the off-beats
+            for note in chord:
+                track.add(bar_start + beat * MATCH_BEAT + eighth,
+                          electric_piano(rate, eighth + 0.3, midi(note), eighth * 0.8),
+                          0.07, wrap=True)
+        for step in range(8):
+            note = root + (12 if step % 2 else 0)
+            track.add(bar_start + step * eighth,
+                      tone(rate, eighth * 0.9, midi(note), partials=((1, 1.0), (2, 0.35), (3, 0.12)),
+                           attack=0.004, decay=0.18, release=0.03),
+                      0.2, wrap=True)
+    for bar, slot, note, length in MATCH_MELODY:
+        track.add(bar * bar_len + slot * eighth,
+                  fm_bell(rate, length * eighth + 0.35, midi(note), ratio=2.0, index=1.2, decay=0.22),
+                  0.11, wrap=True)
+    hat_len = int(0.05 * rate)
+    for step in range(MATCH_BARS * 8):
+        level = 0.06 if step % 2 else 0.03
+        hit = shaped(highpass(noise(rng, hat_len), rate, 6500.0), rate, attack=0.001, decay=0.012)
+        track.add(step * eighth, hit, level, wrap=True)
+    mean = sum(track.data) / len(track.data)
+    data = [v - mean for v in track.data]
+    peak = max(abs(v) for v in data)
+    return [v * MUSIC_PEAK / peak for v in data]
+
+
+MUSICS = {
+    "Music0": make_music,
+    "Music1": make_match_music,
+}
+
+
 def main():
     for name, build in EFFECTS.items():
         write_wav(os.path.join(EFFECTS_DIR, name + ".wav"), finish_effect(build(), EFFECT_RATE),
                   EFFECT_RATE)
         print("wrote Sounds/Effects/%s.wav" % name)
-    write_wav(os.path.join(MUSICS_DIR, "Music0.wav"), make_music(), MUSIC_RATE)
-    print("wrote Sounds/Musics/Music0.wav")
+    for name, build in MUSICS.items():
+        write_wav(os.path.join(MUSICS_DIR, name + ".wav"), build(), MUSIC_RATE)
+        print("wrote Sounds/Musics/%s.wav" % name)
 
 
 if __name__ == "__main__":

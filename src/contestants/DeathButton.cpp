@@ -1,9 +1,12 @@
 #include "contestants/DeathButton.h"
 
+#include <glm/vec3.hpp>
+
 #include "content/ResourcesManager.h"
 #include "engine/core/Log.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/time/Scheduler.h"
+#include "engine/tween/NodeTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "match/AMap.h"
@@ -18,6 +21,7 @@ void DeathButton::Visit(engine::FieldVisitor& v) {
     v.Field("bDeathOff", bDeathOff);
     v.Field("iDeathOn", iDeathOn);
     v.Field("iDeathOff", iDeathOff);
+    v.Field("prompt", prompt);
     v.Field("_indexSprite", _indexSprite);
     v.Field("_spritesAvaiable", _spritesAvaiable);
 }
@@ -39,9 +43,36 @@ void DeathButton::OnEnable() {
     if (bDeathOff) bDeathOff->GetNode()->SetActive(true);
     RandomizeSprite();
     engine::Scheduler::Instance().StartRepeating(this, TIMER, CYCLE_PERIOD, CYCLE_PERIOD, [this] { RandomizeSprite(); });
+    ShowPrompt();
 }
 
-void DeathButton::OnDisable() { engine::Scheduler::Instance().CancelTimer(this, TIMER); }
+void DeathButton::OnDisable() {
+    engine::Scheduler::Instance().CancelTimer(this, TIMER);
+    HidePrompt();
+}
+
+void DeathButton::ShowPrompt() {
+    if (!prompt) return;
+    engine::tweens::Kill(prompt.Get());
+    prompt->SetLocalScale(glm::vec3(1.0f));
+    prompt->SetActive(true);
+    engine::Scheduler::Instance().StartTimer(this, PROMPT_TIMER, PROMPT_IDLE, [this] { PulsePrompt(); });
+}
+
+void DeathButton::PulsePrompt() {
+    if (!prompt) return;
+    engine::tweens::Scale(prompt.Get(), glm::vec3(PROMPT_PULSE_SCALE), PROMPT_PULSE_TIME)
+        ->SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void DeathButton::HidePrompt() {
+    engine::Scheduler::Instance().CancelTimer(this, PROMPT_TIMER);
+    if (!prompt) return;
+    engine::tweens::Kill(prompt.Get());
+    prompt->SetLocalScale(glm::vec3(1.0f));
+    prompt->SetActive(false);
+}
 
 void DeathButton::RandomizeSprite() {
     if (_spritesAvaiable.empty()) return;
@@ -56,6 +87,7 @@ int DeathButton::CurrentStyle() const {
 
 void DeathButton::OnTap() {
     engine::Scheduler::Instance().CancelTimer(this, TIMER);
+    HidePrompt();
     const int style = CurrentStyle();
     if (style < 0) return;
     if (iDeathOn) iDeathOn->sprite = RESOURCESMANAGER->deathSprites[style];

@@ -1,5 +1,6 @@
 #include "framework/HouseAdDialog.h"
 
+#include "engine/input/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,26 @@ void HouseAdDialog::Visit(engine::FieldVisitor& v) {
     v.Field("bAccept", bAccept);
     v.Field("bDecline", bDecline);
     v.Field("bClose", bClose);
+}
+
+void HouseAdDialog::Start() {
+    // The buttons are made with the dialog; the keys follow them: Escape declines or closes,
+    // Enter closes the view, the left and right keys take the left and right answers.
+    engine::Input::TakeAllKeys(this);
+    const auto press = [](const engine::Ref<engine::Button>& button) {
+        return [button] {
+            if (button) button->Press();
+        };
+    };
+    if (bClose) {
+        engine::Input::SetKeyHandler(engine::Key::Back, this, press(bClose));
+        engine::Input::SetKeyHandler(engine::Key::Main, this, press(bClose));
+    }
+    if (bAccept) engine::Input::SetKeyHandler(engine::Key::Answer1, this, press(bAccept));
+    if (bDecline) {
+        engine::Input::SetKeyHandler(engine::Key::Answer2, this, press(bDecline));
+        engine::Input::SetKeyHandler(engine::Key::Back, this, press(bDecline));
+    }
 }
 
 void HouseAdDialog::Answer(bool accepted) {

@@ -25,6 +25,7 @@ public:
     void Answer(bool accepted);
 
     void Visit(engine::FieldVisitor& v) override;
+    void Start() override;
 };
 
 }

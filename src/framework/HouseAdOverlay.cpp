@@ -28,7 +28,9 @@ bool HouseAdOverlay::CanClose() const { return _elapsed >= closeAfter || _watche
 
 void HouseAdOverlay::OnEnable() {
     engine::Input::Capture(this);
+    // Escape or Enter close it once it may close.
     engine::Input::SetKeyHandler(engine::Key::Back, this, [this] { Close(); });
+    engine::Input::SetKeyHandler(engine::Key::Main, this, [this] { Close(); });
 }
 
 void HouseAdOverlay::OnDisable() {

@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyHint.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/I18nElement.h"
@@ -63,6 +64,17 @@ engine::Button* HouseAdUi::ButtonNode(engine::Node* parent, const std::string& n
         text->color = engine::Color::Black();
     }
     return button;
+}
+
+void HouseAdUi::KeyHintOn(engine::Node* button, const std::string& key) {
+    engine::Node* pill = Panel(button, "KeyHint", {-0.1f, 0.75f}, {-0.1f, 0.75f}, engine::Color(0.1f, 0.08f, 0.25f, 0.9f),
+                               "Sprites/UI/bar_bg", true);
+    auto* rect = pill->GetComponent<engine::RectTransform>();
+    rect->sizeDelta = {130.0f, 70.0f};
+    pill->GetComponent<engine::Image>()->raycastTarget = false;
+    auto* hint = pill->AddComponent<engine::KeyHint>();
+    hint->key = key;
+    hint->label = Label(pill, "tKey", "", 40, {0.0f, 0.0f}, {1.0f, 1.0f});
 }
 
 }

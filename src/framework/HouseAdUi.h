@@ -28,6 +28,8 @@ public:
     static engine::Button* ButtonNode(engine::Node* parent, const std::string& name, const std::string& caption,
                                       glm::vec2 anchorMin, glm::vec2 anchorMax, const std::string& sprite,
                                       bool sliced = false);
+    // A key hint (engine::KeyHint) on the button's top-left corner, for the key of that role.
+    static void KeyHintOn(engine::Node* button, const std::string& key);
 };
 
 }

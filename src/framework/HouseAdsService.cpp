@@ -196,6 +196,7 @@ void HouseAdsService::OpenOverlay(Format format) {
     engine::Text* countdown = HouseAdUi::Label(root, "tCountdown", "", 56, {0.05f, 0.9f}, {0.6f, 0.97f});
     engine::Button* close = HouseAdUi::ButtonNode(root, "bClose", "", {0.84f, 0.915f}, {0.96f, 0.97f},
                                                   "Sprites/UI/close");
+    HouseAdUi::KeyHintOn(close->GetNode(), "Back");
     close->GetNode()->SetActive(false);
 
     auto* overlay = root->AddComponent<HouseAdOverlay>();
@@ -290,6 +291,8 @@ void HouseAdsService::ShowConsentDialog(std::function<void(bool accepted)> done)
     dialog->bDecline = HouseAdUi::ButtonNode(dialog->GetNode(), "bDecline", "DISAGREE", {0.52f, 0.32f},
                                              {0.88f, 0.4f}, "Sprites/UI/button", true);
     HouseAdUi::Translate(dialog->GetNode());
+    HouseAdUi::KeyHintOn(dialog->bAccept->GetNode(), "Answer1");
+    HouseAdUi::KeyHintOn(dialog->bDecline->GetNode(), "Answer2");
     dialog->onAnswer = std::move(done);
     const engine::Ref<HouseAdDialog> ref = dialog;
     dialog->bAccept->AddListener([ref] {
@@ -306,6 +309,7 @@ void HouseAdsService::ShowDebugView() {
     dialog->bClose = HouseAdUi::ButtonNode(dialog->GetNode(), "bClose", "CLOSE", {0.3f, 0.32f}, {0.7f, 0.4f},
                                            "Sprites/UI/button", true);
     HouseAdUi::Translate(dialog->bClose->GetNode());
+    HouseAdUi::KeyHintOn(dialog->bClose->GetNode(), "Back");
     const engine::Ref<HouseAdDialog> ref = dialog;
     dialog->bClose->AddListener([ref] {
         if (ref) ref->Answer(false);

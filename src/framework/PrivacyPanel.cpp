@@ -1,5 +1,6 @@
 #include "framework/PrivacyPanel.h"
 
+#include "engine/input/Input.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -28,11 +29,17 @@ void PrivacyPanel::Awake() {
 
 void PrivacyPanel::Show() {
     ShowSent();
-    if (content) content->SetActive(true);
+    if (!content) return;
+    content->SetActive(true);
+    // The notice takes every key while it is up; Escape, Enter or the menu key close it.
+    engine::Input::TakeAllKeys(this);
+    for (const engine::Key key : {engine::Key::Back, engine::Key::Main, engine::Key::Menu})
+        engine::Input::SetKeyHandler(key, this, [this] { Close(); });
 }
 
 void PrivacyPanel::Close() {
     if (content) content->SetActive(false);
+    engine::Input::RemoveKeyHandlers(this);
 }
 
 bool PrivacyPanel::IsShown() const { return content && content->ActiveSelf(); }

@@ -1,5 +1,6 @@
 #include "framework/SettingManager.h"
 
+#include "engine/input/Input.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
@@ -13,6 +14,7 @@
 #include "framework/OVDataManager.h"
 #include "framework/OVManager.h"
 #include "framework/PrivacyPanel.h"
+#include "framework/SettingToggle.h"
 #include "framework/SoundManager.h"
 #include "framework/UrlOpener.h"
 #include "framework/VibrationManager.h"
@@ -36,8 +38,18 @@ void OnPress(const engine::Ref<engine::Button>& button, engine::Button::Listener
 
 void Tint(const engine::Ref<engine::Button>& button, bool on) {
     if (!button) return;
+    if (auto* toggle = button->GetNode()->GetComponent<SettingToggle>()) {
+        toggle->Show(on);
+        return;
+    }
     if (auto* image = button->GetNode()->GetComponent<engine::Image>())
         image->color = on ? SettingManager::COLOR_ON : SettingManager::COLOR_OFF;
+}
+
+void PressOnKey(engine::Key key, const SettingManager* owner, const engine::Ref<engine::Button>& button) {
+    engine::Input::SetKeyHandler(key, owner, [button] {
+        if (button) button->Press();
+    });
 }
 }
 
@@ -102,6 +114,7 @@ void SettingManager::Start() {
         OnPress(bLang, [this] {
             if (const OVManager* r = ovManager(); r && r->i18nManager) r->i18nManager->NextLanguages();
             ShowLanguageFlag();
+            UpdateIHM();
         });
     }
     if (panelBts)
@@ -144,11 +157,27 @@ void SettingManager::OpenPrivacy() {
 }
 
 void SettingManager::Show() {
-    if (content) content->SetActive(true);
+    if (!content) return;
+    content->SetActive(true);
+    RegisterKeys();
+}
+
+// While the panel is open it takes every key: the switches in their order, Enter for the
+// language, the left key for privacy, Escape or the menu key to close.
+void SettingManager::RegisterKeys() {
+    engine::Input::TakeAllKeys(this);
+    PressOnKey(engine::Key::Action1, this, bSoundEffect);
+    PressOnKey(engine::Key::Action2, this, bSoundMusic);
+    PressOnKey(engine::Key::Action3, this, bVibration);
+    PressOnKey(engine::Key::Main, this, bLang);
+    PressOnKey(engine::Key::Answer1, this, bDataPrivacy);
+    PressOnKey(engine::Key::Back, this, bClose);
+    PressOnKey(engine::Key::Menu, this, bClose);
 }
 
 void SettingManager::Close() {
     if (content) content->SetActive(false);
+    engine::Input::RemoveKeyHandlers(this);
 }
 
 void SettingManager::UpdateIHM() {

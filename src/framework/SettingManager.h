@@ -43,6 +43,7 @@ public:
 private:
     void OnVersionTouched();
     void ShowLanguageFlag();
+    void RegisterKeys();
     void Close();
     void OpenPrivacy();
 

@@ -20,6 +20,7 @@ void SoundManager::Visit(engine::FieldVisitor& v) {
     BaseManager::Visit(v);
     v.Field("pfSoundElement", pfSoundElement);
     v.Field("_audioSourceMusics", _audioSourceMusics);
+    v.Field("_musicWanted", _musicWanted);
     v.Field("_rc", _rc);
 }
 
@@ -196,6 +197,9 @@ bool SoundManager::CanMusic() const {
 }
 
 void SoundManager::PlayMusic(const std::string& musicName, float volume) {
+    // Remembered even while the music is off, so that switching it on starts this track.
+    _musicWanted = musicName;
+    _musicVolume = volume;
     if (!CanMusic()) return;
     if (!_audioSourceMusics) {
         engine::Node* node = GetNode()->GetScene()->CreateNode("AudioSourceMusics", GetNode());
@@ -228,12 +232,21 @@ void SoundManager::StopMusic() {
 }
 
 void SoundManager::CheckStartStopMusic() {
-    if (!_audioSourceMusics) return;
+    if (!_audioSourceMusics) {
+        if (!_musicWanted.empty()) PlayMusic(_musicWanted, _musicVolume);
+        return;
+    }
     const OVManager* root = ovManager();
     if (root && root->dataManager && root->dataManager->GetSoundMusic()) _audioSourceMusics->UnPause();
     else _audioSourceMusics->Pause();
 }
 
 engine::AudioSource* SoundManager::GetMusicAudiosource() const { return _audioSourceMusics.Get(); }
+
+void SoundManager::SwitchMusic(const std::string& musicName, float volume) {
+    const bool current = musicName == _musicWanted && _audioSourceMusics &&
+                         _audioSourceMusics->clip.path == GetMusicAudioClip(musicName).path;
+    if (!current) PlayMusic(musicName, volume);
+}
 
 }

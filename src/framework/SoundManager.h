@@ -62,6 +62,11 @@ public:
     void StopMusic();
     void CheckStartStopMusic();
     engine::AudioSource* GetMusicAudiosource() const;
+    // Starts the track unless it is the current one already (playing, or paused under an
+    // advertisement), so that going back and forth between screens does not restart it.
+    void SwitchMusic(const std::string& musicName, float volume = 0.5f);
+    // The last track asked for, played or not (the music may be off); "" before any.
+    const std::string& WantedMusic() const { return _musicWanted; }
 
     // A new node named n (or after T) under this manager's node, carrying a new T.
     template <class T>
@@ -82,6 +87,8 @@ private:
     bool EffectsAllowed() const;
 
     engine::Ref<engine::AudioSource> _audioSourceMusics;
+    std::string _musicWanted;
+    float _musicVolume = 0.5f;
     std::map<std::string, engine::Ref<SoundElement>> _effects;
     engine::Ref<SoundResourcesManager> _rc;
 };

@@ -410,11 +410,17 @@ void AMap::ContinuationStep() {
     }
     PlaySound("equal");
     MenuGame* menu = Display();
-    if (menu && menu->rescue) {
-        menu->rescue->Show([self = engine::Ref<AMap>(this)](bool taken) {
+    if (!menu) return;
+    const auto offerSecondChance = [self = engine::Ref<AMap>(this)] {
+        MenuGame* display = self ? Display() : nullptr;
+        if (!display || !display->rescue) return;
+        display->rescue->Show([self](bool taken) {
             if (self) self->SecondChanceCallback(taken);
         });
-    }
+    };
+    // In the majority game the player cannot see why the match stopped: say it first.
+    if (CurrentMode() == Game::Mode::ThisOrThat && player) menu->ShowKnockedOut(1 - player->answer, offerSecondChance);
+    else offerSecondChance();
 }
 
 void AMap::SecondChanceCallback(bool taken) {

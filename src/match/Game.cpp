@@ -19,6 +19,7 @@
 #include "screens/MenuHome.h"
 #include "screens/MenuMoney.h"
 #include "screens/ResourceGift.h"
+#include "screens/ScreenServices.h"
 #include "screens/UIBonuses.h"
 #include "screens/UIBonusesDataManager.h"
 #include "screens/UIKeys.h"
@@ -109,6 +110,7 @@ void Game::EnterHome() {
     SetNodeActive(INVENTORY.Get(), false);
     HideAllMenu();
     if (menuHome) menuHome->Display();
+    ScreenServices::SwitchMusic(MUSIC_HOME);
     Reset();
     if (uiKeys) uiKeys->DisplayBuyGift(nullptr);
 }
@@ -121,6 +123,7 @@ void Game::EnterPlaying() {
     if (Playframe::OVManager* root = ovManager()) root->OnGameStarted(DATAMANAGER ? DATAMANAGER->GetLevel() : 1);
     HideAllMenu();
     if (menuGame) menuGame->Display();
+    ScreenServices::SwitchMusic(MUSIC_MATCH);
 }
 
 void Game::EnterWillFinish() {

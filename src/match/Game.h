@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/scene/Ref.h"
 #include "match/OvBehaviour.h"
 
@@ -26,6 +28,9 @@ public:
     enum class States { None = 0, Home = 1, Playing = 2, WillFinish = 3, Inventory = 4, Finish = 5 };
 
     static constexpr int TARGET_FRAME_RATE = 30;
+    // The music loops: a calm one between matches, a livelier one during a match.
+    static inline const std::string MUSIC_HOME = "Music0";
+    static inline const std::string MUSIC_MATCH = "Music1";
 
     Mode mode = Mode::None;
     engine::Ref<MenuHome> menuHome;

@@ -93,6 +93,12 @@ void MenuGame::OnEnable() {
     engine::Input::SetKeyHandler(Key::Main, this, [this] {
         if (deathButton && deathButton->bDeathOff) deathButton->bDeathOff->Press();
     });
+    const Key powerUps[] = {Key::Action1, Key::Action2, Key::Action3};
+    for (int place = 0; place < UIBonuses::KEYED_PLACES; ++place) {
+        engine::Input::SetKeyHandler(powerUps[place], this, [this, place] {
+            if (bonuses) bonuses->PressKey(place);
+        });
+    }
 }
 
 void MenuGame::Update() {
@@ -271,6 +277,15 @@ void MenuGame::ShowMessage(const std::string& msg, std::function<void()> a) {
                 if (a) a();
             });
     });
+}
+
+void MenuGame::ShowKnockedOut(int majorityAnswer, std::function<void()> a) {
+    const engine::Ref<engine::Text>& shown = majorityAnswer == 0 ? tAnsewer1 : tAnsewer2;
+    std::string message = ScreenServices::Translate(KNOCKED_OUT);
+    const std::string placeholder = "{answer}";
+    if (const size_t at = message.find(placeholder); at != std::string::npos)
+        message.replace(at, placeholder.size(), shown ? shown->GetText() : "");
+    ShowMessage(message, std::move(a));
 }
 
 void MenuGame::InitBonuses() {

@@ -29,6 +29,8 @@ public:
     // COUNTRY where the country's name goes.
     static inline const std::string CAPITAL_QUESTION = "What is the capital of";
     static inline const std::string COUNTRY = "{country}";
+    // The message when the player sided with the minority; "{answer}" stands for the majority's answer.
+    static inline const std::string KNOCKED_OUT = "OUT_MAJORITY";
 
     engine::Ref<UIGaugeBattle> uiGaugeBattle;
     engine::Ref<DeathButton> deathButton;
@@ -54,6 +56,8 @@ public:
     void OpenQuestion();
     void ShowAnswer();
     void ShowMessage(const std::string& msg, std::function<void()> a);
+    // Says the player is out and which answer the majority chose, as the answer was shown.
+    void ShowKnockedOut(int majorityAnswer, std::function<void()> a);
     void InitBonuses();
 
     // The country a capital question asks about; none for any other question (and for the

@@ -83,6 +83,9 @@ void MenuHome::OnEnable() {
     engine::Input::SetKeyHandler(engine::Key::Main, this, [this] { PressButton(bThisOrThat); });
     engine::Input::SetKeyHandler(engine::Key::Answer1, this, [this] { PressButton(bPrevious); });
     engine::Input::SetKeyHandler(engine::Key::Answer2, this, [this] { PressButton(bNext); });
+    engine::Input::SetKeyHandler(engine::Key::Action1, this, [this] { PressButton(bQuiz); });
+    engine::Input::SetKeyHandler(engine::Key::Action2, this, [this] { PressButton(bInventory); });
+    engine::Input::SetKeyHandler(engine::Key::Menu, this, [this] { PressButton(bSetting); });
 }
 
 void MenuHome::Awake() {

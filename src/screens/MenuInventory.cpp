@@ -69,6 +69,7 @@ void MenuInventory::OnEnable() {
     engine::Input::SetKeyHandler(engine::Key::Main, this, [this] {
         PressButton(bBuy->GetNode()->ActiveSelf() ? bBuy : bSelect);
     });
+    engine::Input::SetKeyHandler(engine::Key::Action1, this, [this] { PressButton(bAddCoins); });
 }
 
 void MenuInventory::ShowReward() {

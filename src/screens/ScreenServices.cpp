@@ -43,6 +43,10 @@ void ScreenServices::PlaySound(const std::string& soundName, float volume) {
     if (Root() && Root()->soundManager) Root()->soundManager->PlayEffect(soundName, volume, "", kDelta);
 }
 
+void ScreenServices::SwitchMusic(const std::string& musicName) {
+    if (Root() && Root()->soundManager) Root()->soundManager->SwitchMusic(musicName);
+}
+
 void ScreenServices::LightImpact(const std::string& key) {
     if (auto* vibration = Vibration()) vibration->LightImpact(kDelta, key);
 }

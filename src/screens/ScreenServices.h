@@ -20,6 +20,8 @@ public:
     // Calls the handler after every language change while the host lives.
     static void OnLanguageChange(const engine::Component* host, std::function<void()> handler);
     static void PlaySound(const std::string& soundName, float volume = 1.0f);
+    // The music loop for the screen the player is on (see SoundManager::SwitchMusic).
+    static void SwitchMusic(const std::string& musicName);
     static void LightImpact(const std::string& key = "");
     static void MediumImpact();
 

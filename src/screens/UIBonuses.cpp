@@ -8,6 +8,7 @@
 #include "engine/tween/NodeTweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyHint.h"
 #include "engine/ui/UiTweens.h"
 #include "match/Game.h"
 #include "screens/MenuGame.h"
@@ -69,15 +70,29 @@ void UIBonuses::EditorGenerate() {
     if (!pfBonus || !content) return;
     pfBonus->GetNode()->SetActive(false);
     Clear();
+    int place = 0;
     for (const engine::Ref<BonusResource>& resource : bonuses) {
         if (!resource) continue;
         engine::Node* copy = engine::Template::Clone(pfBonus->GetNode(), content.Get());
         auto* bonus = copy->GetComponent<UIBonusesBonus>();
         bonus->resource = resource;
+        ShowKey(copy, place++);
         copy->SetActive(true);
         engine::Ref<UIBonusesBonus> button(bonus);
         if (bonus->bt) bonus->bt->AddListener([this, resource, button] { Pressed(resource, button); });
     }
+}
+
+void UIBonuses::ShowKey(engine::Node* bonus, int place) {
+    auto* hint = bonus->GetComponentInChildren<engine::KeyHint>(true);
+    if (!hint) return;
+    if (place < KEYED_PLACES) hint->key = "Action" + std::to_string(place + 1);
+    else hint->GetNode()->SetActive(false);
+}
+
+void UIBonuses::PressKey(int place) const {
+    const std::vector<UIBonusesBonus*> shown = GetBonuses();
+    if (place < static_cast<int>(shown.size()) && shown[place]->bt) shown[place]->bt->Press();
 }
 
 void UIBonuses::EditorClear() {

@@ -36,6 +36,7 @@ public:
 
     static inline const std::string SOUND_BONUS = "uibonuses-bonus";
     static constexpr int ADS_REWARD = 2;
+    static constexpr int KEYED_PLACES = 3;
 
     int adsNumberRewards = 2;
     std::vector<engine::Ref<BonusResource>> bonuses;
@@ -54,11 +55,15 @@ public:
     // then, no answer and no power-up can be pressed.
     void ActivateBonus(UIBonusesBonus* bonus);
     void AddBonus(const std::string& key, int number);
+    // Presses the power-up button at this place on the bar, as a tap would. The first
+    // KEYED_PLACES places have a key each (Action1, Action2, Action3).
+    void PressKey(int place) const;
 
     void Visit(engine::FieldVisitor& v) override;
     void Awake() override;
 
 private:
+    static void ShowKey(engine::Node* bonus, int place);
     void Pressed(const engine::Ref<BonusResource>& resource, const engine::Ref<UIBonusesBonus>& bonus);
     void Taken(const engine::Ref<UIBonusesBonus>& bonus);
     void LockQuestion();

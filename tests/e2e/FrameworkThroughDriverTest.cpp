@@ -38,11 +38,15 @@ protected:
     }
 
     // Sound effects requested since the last call.
-    std::vector<std::string> NewSounds() {
+    // Clips played since the last call, music and effects; only effects when asked.
+    std::vector<std::string> NewSounds(bool effectsOnly = false) {
         const json answer = Ok({{"cmd", "sounds"}, {"since", soundsSeen_}});
         soundsSeen_ = answer.value("next", soundsSeen_);
         std::vector<std::string> clips;
-        for (const json& s : answer["sounds"]) clips.push_back(s["clip"].get<std::string>());
+        for (const json& s : answer["sounds"]) {
+            const std::string clip = s["clip"].get<std::string>();
+            if (!effectsOnly || clip.starts_with("Sounds/Effects/")) clips.push_back(clip);
+        }
         return clips;
     }
 
@@ -123,7 +127,7 @@ TEST_F(FrameworkThroughDriverTest, TheSoundSwitchMutesEffectsAndIsKeptAcrossARes
     Launch();
     Step(1.0);
     ASSERT_TRUE(Click("MenuHome", "bSetting"));
-    EXPECT_EQ(NewSounds(), std::vector<std::string>{"Sounds/Effects/button"}) << "effects are on by default";
+    EXPECT_EQ(NewSounds(true), std::vector<std::string>{"Sounds/Effects/button"}) << "effects are on by default";
     ASSERT_TRUE(Active("SettingManager", "content"));
     EXPECT_EQ(SoundSwitchTint(), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
 
@@ -132,29 +136,29 @@ TEST_F(FrameworkThroughDriverTest, TheSoundSwitchMutesEffectsAndIsKeptAcrossARes
     EXPECT_EQ(SoundSwitchTint(), (std::vector<float>{0.7f, 0.7f, 0.7f, 1.0f}));
     ASSERT_TRUE(Click("SettingManager", "bClose"));
     EXPECT_FALSE(Active("SettingManager", "content"));
-    NewSounds();
+    NewSounds(true);
 
     ASSERT_TRUE(Click("MenuHome", "bThisOrThat"));
     WaitForAnswering();
     ASSERT_TRUE(Click("MenuGame", "bAnswer1"));
     Step(3.0);
-    EXPECT_TRUE(NewSounds().empty()) << "no effect plays with the switch off";
+    EXPECT_TRUE(NewSounds(true).empty()) << "no effect plays with the switch off";
 
     Restart();
     soundsSeen_ = 0;
     Step(1.0);
     EXPECT_EQ(StoredSoundEffect(), 0);
     ASSERT_TRUE(Click("MenuHome", "bSetting"));
-    EXPECT_TRUE(NewSounds().empty()) << "the switch is still off after a restart";
+    EXPECT_TRUE(NewSounds(true).empty()) << "the switch is still off after a restart";
     EXPECT_EQ(SoundSwitchTint(), (std::vector<float>{0.7f, 0.7f, 0.7f, 1.0f}));
 
     ASSERT_TRUE(Click("SettingManager", "bSoundEffect"));
     EXPECT_EQ(StoredSoundEffect(), 1);
     EXPECT_EQ(SoundSwitchTint(), (std::vector<float>{1.0f, 1.0f, 1.0f, 1.0f}));
     ASSERT_TRUE(Click("SettingManager", "bClose"));
-    NewSounds();
+    NewSounds(true);
     ASSERT_TRUE(Click("MenuHome", "bThisOrThat"));
-    EXPECT_EQ(NewSounds(), std::vector<std::string>{"Sounds/Effects/button"}) << "effects play again";
+    EXPECT_EQ(NewSounds(true), std::vector<std::string>{"Sounds/Effects/button"}) << "effects play again";
 }
 
 }

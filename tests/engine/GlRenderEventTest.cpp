@@ -107,25 +107,43 @@ TEST_F(GlRenderEventTest, KeysAndGamepadButtonsBecomeEngineKeys) {
     Input::SetKeyHandler(Key::Answer2, nullptr, [&] { taken += "2"; });
     Input::SetKeyHandler(Key::Back, nullptr, [&] { taken += "B"; });
     Input::SetKeyHandler(Key::Main, nullptr, [&] { taken += "M"; });
+    Input::SetKeyHandler(Key::Action1, nullptr, [&] { taken += "x"; });
+    Input::SetKeyHandler(Key::Action2, nullptr, [&] { taken += "y"; });
+    Input::SetKeyHandler(Key::Action3, nullptr, [&] { taken += "z"; });
+    Input::SetKeyHandler(Key::Menu, nullptr, [&] { taken += "S"; });
     struct Case {
         SDL_Event event;
         const char* expected;
+        InputDevice device = InputDevice::Keyboard;
     };
     const std::vector<Case> cases{
         {KeyDown(SDLK_1), "1"},         {KeyDown(SDLK_LEFT), "1"},        {KeyDown(SDLK_KP_1), "1"},
         {KeyDown(SDLK_2), "2"},         {KeyDown(SDLK_RIGHT), "2"},       {KeyDown(SDLK_ESCAPE), "B"},
-        {KeyDown(SDLK_RETURN), "M"},    {KeyDown(SDLK_KP_ENTER), "M"},    {KeyDown(SDLK_a), ""},
+        {KeyDown(SDLK_RETURN), "M"},    {KeyDown(SDLK_KP_ENTER), "M"},    {KeyDown(SDLK_SPACE), "M"},
+        {KeyDown(SDLK_BACKSPACE), "B"}, {KeyDown(SDLK_q), "x"},           {KeyDown(SDLK_3), "x"},
+        {KeyDown(SDLK_w), "y"},         {KeyDown(SDLK_4), "y"},           {KeyDown(SDLK_e), "z"},
+        {KeyDown(SDLK_5), "z"},         {KeyDown(SDLK_m), "S"},           {KeyDown(SDLK_TAB), "S"},
+        {KeyDown(SDLK_a), ""},
         {KeyDown(SDLK_1, 1), ""},  // held key repeating
-        {PadButton(SDL_CONTROLLER_BUTTON_A), "M"},          {PadButton(SDL_CONTROLLER_BUTTON_B), "B"},
-        {PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "1"},  {PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), "2"},
-        {PadButton(SDL_CONTROLLER_BUTTON_X), ""},
+        {PadButton(SDL_CONTROLLER_BUTTON_A), "M", InputDevice::Gamepad},
+        {PadButton(SDL_CONTROLLER_BUTTON_B), "B", InputDevice::Gamepad},
+        {PadButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "1", InputDevice::Gamepad},
+        {PadButton(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), "2", InputDevice::Gamepad},
+        {PadButton(SDL_CONTROLLER_BUTTON_X), "x", InputDevice::Gamepad},
+        {PadButton(SDL_CONTROLLER_BUTTON_Y), "y", InputDevice::Gamepad},
+        {PadButton(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER), "z", InputDevice::Gamepad},
+        {PadButton(SDL_CONTROLLER_BUTTON_START), "S", InputDevice::Gamepad},
+        {PadButton(SDL_CONTROLLER_BUTTON_LEFTSTICK), "", InputDevice::Gamepad},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
         taken.clear();
         EXPECT_EQ(events.Handle(cases[i].event), Outcome::None);
         Input::Process(scene);
         EXPECT_EQ(taken, cases[i].expected) << "case " << i;
+        if (*cases[i].expected) EXPECT_EQ(Input::LastDevice(), cases[i].device) << "case " << i;
     }
+    events.Handle(MouseDown(104, 662));
+    EXPECT_EQ(Input::LastDevice(), InputDevice::Pointer) << "a click hides the key hints again";
     EXPECT_EQ(events.Handle(KeyDown(SDLK_F11)), Outcome::ToggleFullscreen);
 }
 

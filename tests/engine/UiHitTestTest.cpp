@@ -367,10 +367,41 @@ TEST_F(UiHitTestTest, ACaptureLetsKeysAndPressesReachOnlyWhatLiesBelowItsOwner) 
 TEST_F(UiHitTestTest, KeyNamesMapToActions) {
     const std::pair<const char*, std::optional<Key>> cases[] = {
         {"1", Key::Answer1},     {"Left", Key::Answer1}, {"2", Key::Answer2}, {"Right", Key::Answer2},
-        {"Escape", Key::Back},   {"Return", Key::Main},  {"Enter", Key::Main}, {"Space", std::nullopt},
+        {"Escape", Key::Back},   {"Return", Key::Main},  {"Enter", Key::Main}, {"Space", Key::Main},
+        {"Q", Key::Action1},     {"W", Key::Action2},    {"E", Key::Action3}, {"M", Key::Menu},
+        {"Action2", Key::Action2}, {"Menu", Key::Menu},  {"Main", Key::Main}, {"Z", std::nullopt},
         {"", std::nullopt},
     };
     for (const auto& [name, key] : cases) EXPECT_EQ(Input::KeyFromName(name), key) << name;
+    const std::pair<const char*, std::optional<Key>> buttons[] = {
+        {"A", Key::Main}, {"B", Key::Back}, {"X", Key::Action1}, {"Y", Key::Action2}, {"RB", Key::Action3},
+        {"Start", Key::Menu}, {"Left", Key::Answer1}, {"Right", Key::Answer2}, {"Esc", std::nullopt},
+    };
+    for (const auto& [name, key] : buttons) EXPECT_EQ(Input::KeyFromButtonName(name), key) << name;
+}
+
+TEST_F(UiHitTestTest, KeyLabelsFollowTheDeviceAndEveryKeyHasOne) {
+    EXPECT_EQ(Input::LastDevice(), InputDevice::Pointer);
+    for (Key key : {Key::Answer1, Key::Answer2, Key::Back, Key::Main, Key::Action1, Key::Action2, Key::Action3,
+                    Key::Menu}) {
+        EXPECT_EQ(Input::KeyLabel(key, InputDevice::Pointer), "");
+        const std::string keyboard = Input::KeyLabel(key, InputDevice::Keyboard);
+        const std::string gamepad = Input::KeyLabel(key, InputDevice::Gamepad);
+        EXPECT_NE(keyboard, "");
+        EXPECT_NE(gamepad, "");
+        // The label names a key that sends the same action back.
+        if (key != Key::Answer1 && key != Key::Answer2) {
+            EXPECT_EQ(Input::KeyFromButtonName(gamepad), key) << gamepad;
+        }
+    }
+    EXPECT_EQ(Input::KeyLabel(Key::Main, InputDevice::Keyboard), "Enter");
+    EXPECT_EQ(Input::KeyLabel(Key::Main, InputDevice::Gamepad), "A");
+    Input::PushKey(Key::Back, InputDevice::Gamepad);
+    EXPECT_EQ(Input::LastDevice(), InputDevice::Gamepad);
+    Input::PushKey(Key::Back);
+    EXPECT_EQ(Input::LastDevice(), InputDevice::Keyboard);
+    Input::PushPress({1, 1});
+    EXPECT_EQ(Input::LastDevice(), InputDevice::Pointer);
 }
 
 // A list of rows scrolled inside a masked window, with a nested mask narrower than the window.

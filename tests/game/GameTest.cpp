@@ -134,7 +134,7 @@ TEST(GameTest, ComponentsListTheirDataModelFields) {
     EXPECT_EQ(FieldNames(*s.Contestant()->desk), with({"deskRend", "suspence", "playerPos", "answer", "isProtected",
                                                        "_shield"}));
     DeathButton roulette;
-    EXPECT_EQ(FieldNames(roulette), with({"bDeathOff", "iDeathOn", "iDeathOff", "_indexSprite", "_spritesAvaiable"}));
+    EXPECT_EQ(FieldNames(roulette), with({"bDeathOff", "iDeathOn", "iDeathOff", "prompt", "_indexSprite", "_spritesAvaiable"}));
     Invincibility shield;
     EXPECT_EQ(FieldNames(shield), with({"fullCurtain", "fxSleep", "_curtain", "_defaultScaleY"}));
     ParticlesController coin;

@@ -40,6 +40,26 @@ Ref<Component>& Captor() {
     return captor;
 }
 
+
+InputDevice& Device() {
+    static InputDevice device = InputDevice::Pointer;
+    return device;
+}
+
+struct KeyName {
+    Key key;
+    const char* role;
+    const char* keyboard;  // printed on the keyboard key
+    const char* gamepad;   // printed on the gamepad button
+};
+
+constexpr KeyName kKeyNames[] = {
+    {Key::Answer1, "Answer1", "\u2190", "\u2190"}, {Key::Answer2, "Answer2", "\u2192", "\u2192"},
+    {Key::Back, "Back", "Esc", "B"},                 {Key::Main, "Main", "Enter", "A"},
+    {Key::Action1, "Action1", "Q", "X"},             {Key::Action2, "Action2", "W", "Y"},
+    {Key::Action3, "Action3", "E", "RB"},            {Key::Menu, "Menu", "M", "Start"},
+};
+
 bool IsGone(const Registration& r) { return r.owned && !r.owner; }
 bool IsActive(const Registration& r) {
     if (!r.owned) return !Captor() || !Captor()->IsActiveAndEnabled();
@@ -47,17 +67,46 @@ bool IsActive(const Registration& r) {
 }
 }
 
-void Input::PushPress(const glm::vec2& screenPoint) { Queue().push_back({true, screenPoint, Key::Main}); }
+void Input::PushPress(const glm::vec2& screenPoint) {
+    Device() = InputDevice::Pointer;
+    Queue().push_back({true, screenPoint, Key::Main});
+}
 
-void Input::PushKey(Key key) { Queue().push_back({false, {}, key}); }
+void Input::PushKey(Key key, InputDevice device) {
+    Device() = device;
+    Queue().push_back({false, {}, key});
+}
 
 std::optional<Key> Input::KeyFromName(const std::string& keyName) {
     if (keyName == "1" || keyName == "Left") return Key::Answer1;
     if (keyName == "2" || keyName == "Right") return Key::Answer2;
-    if (keyName == "Escape") return Key::Back;
-    if (keyName == "Return" || keyName == "Enter" || keyName == "Keypad Enter") return Key::Main;
+    if (keyName == "Escape" || keyName == "Backspace") return Key::Back;
+    if (keyName == "Return" || keyName == "Enter" || keyName == "Keypad Enter" || keyName == "Space") return Key::Main;
+    if (keyName == "Q" || keyName == "3") return Key::Action1;
+    if (keyName == "W" || keyName == "4") return Key::Action2;
+    if (keyName == "E" || keyName == "5") return Key::Action3;
+    if (keyName == "M" || keyName == "Tab") return Key::Menu;
+    for (const KeyName& name : kKeyNames)
+        if (keyName == name.role) return name.key;
     return std::nullopt;
 }
+
+std::optional<Key> Input::KeyFromButtonName(const std::string& buttonName) {
+    if (buttonName == "Left") return Key::Answer1;
+    if (buttonName == "Right") return Key::Answer2;
+    for (const KeyName& name : kKeyNames)
+        if (buttonName == name.gamepad) return name.key;
+    return std::nullopt;
+}
+
+std::string Input::KeyLabel(Key key, InputDevice device) {
+    if (device == InputDevice::Pointer) return "";
+    for (const KeyName& name : kKeyNames)
+        if (name.key == key) return device == InputDevice::Gamepad ? name.gamepad : name.keyboard;
+    return "";
+}
+
+InputDevice Input::LastDevice() { return Device(); }
 
 void Input::SetKeyHandler(Key key, const Component* owner, KeyHandler handler) {
     auto& handlers = Handlers();
@@ -69,6 +118,10 @@ void Input::SetKeyHandler(Key key, const Component* owner, KeyHandler handler) {
 
 void Input::RemoveKeyHandlers(const Component* owner) {
     std::erase_if(Handlers(), [&](const Registration& r) { return IsGone(r) || (r.owned && r.owner.Get() == owner); });
+}
+
+void Input::TakeAllKeys(const Component* owner) {
+    for (const KeyName& name : kKeyNames) SetKeyHandler(name.key, owner, [] {});
 }
 
 bool Input::HandleKey(Key key) {
@@ -119,6 +172,7 @@ void Input::Clear() {
     Queue().clear();
     Handlers().clear();
     Captor() = Ref<Component>();
+    Device() = InputDevice::Pointer;
 }
 
 }

@@ -19,9 +19,22 @@ std::optional<Key> KeyOf(SDL_Keycode code) {
         case SDLK_KP_2:
         case SDLK_RIGHT: return Key::Answer2;
         case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
         case SDLK_AC_BACK: return Key::Back;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return Key::Main;
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: return Key::Main;
+        case SDLK_q:
+        case SDLK_3:
+        case SDLK_KP_3: return Key::Action1;
+        case SDLK_w:
+        case SDLK_4:
+        case SDLK_KP_4: return Key::Action2;
+        case SDLK_e:
+        case SDLK_5:
+        case SDLK_KP_5: return Key::Action3;
+        case SDLK_m:
+        case SDLK_TAB: return Key::Menu;
         default: return std::nullopt;
     }
 }
@@ -32,6 +45,10 @@ std::optional<Key> KeyOfButton(Uint8 button) {
         case SDL_CONTROLLER_BUTTON_B: return Key::Back;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return Key::Answer1;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return Key::Answer2;
+        case SDL_CONTROLLER_BUTTON_X: return Key::Action1;
+        case SDL_CONTROLLER_BUTTON_Y: return Key::Action2;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::Action3;
+        case SDL_CONTROLLER_BUTTON_START: return Key::Menu;
         default: return std::nullopt;
     }
 }
@@ -92,7 +109,7 @@ EventTranslator::Outcome EventTranslator::HandleKey(const SDL_Event& event) cons
 }
 
 void EventTranslator::HandleControllerButton(const SDL_Event& event) const {
-    if (const auto key = KeyOfButton(event.cbutton.button)) Input::PushKey(*key);
+    if (const auto key = KeyOfButton(event.cbutton.button)) Input::PushKey(*key, InputDevice::Gamepad);
 }
 
 }

@@ -6,6 +6,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev libepoxy-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3 ca-certificates xvfb xauth python3
+  openbox xdotool x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -229,9 +229,9 @@ def key_hint(key, pos, name="KeyHint"):
     return hint
 
 
-def corner(size, inset=20):
-    """The top-left corner of a button of that size, where its key hint sits."""
-    return (-size[0] / 2 + 75 + inset, size[1] / 2 - 36 - inset)
+def corner(size, inset=30):
+    """On the top edge of a button of that size, near its left end: where its key hint sits."""
+    return (-size[0] / 2 + 75 + inset, size[1] / 2)
 
 
 def text_button(name, key, size, pos, font=56, color=WHITE, active=True):

@@ -123,6 +123,8 @@ void App::Quit() {
 
 bool App::Screenshot(const std::string& file) { return window_ && window_->Renderer().Screenshot(file); }
 
+bool App::PressGamepadButton(const std::string& button) { return window_ && window_->PressGamepadButton(button); }
+
 int App::LastDrawCalls() const { return window_ ? window_->Renderer().LastDrawCalls() : 0; }
 
 int App::LastTriangles() const { return window_ ? window_->Renderer().LastTriangles() : 0; }

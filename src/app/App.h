@@ -28,6 +28,7 @@ public:
     engine::Scene& GetScene();
     bool Headless() const { return !window_; }
     bool Screenshot(const std::string& file);
+    bool PressGamepadButton(const std::string& button);
     int LastDrawCalls() const;
     int LastTriangles() const;
     const Options& GetOptions() const { return options_; }

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Component.h"
@@ -136,6 +137,8 @@ json Driver::Dispatch(const json& command) {
     if (cmd == "sounds") return SoundsSince(command);
     if (cmd == "screenshot") return ScreenshotTo(command);
     if (cmd == "rect") return RectOf(command);
+    if (cmd == "key") return KeyPress(command);
+    if (cmd == "gamepad") return GamepadPress(command);
     if (cmd == "pause") return PauseApplication(app_.GetScene(), command);
     if (cmd == "quit") {
         quit_ = true;
@@ -238,6 +241,23 @@ json Driver::SoundsSince(const json& command) {
     for (size_t i = since; i < plays.size(); ++i)
         out.push_back({{"clip", plays[i].clip}, {"volume", plays[i].volume}, {"time", plays[i].time}});
     return {{"ok", true}, {"sounds", out}, {"next", plays.size()}};
+}
+
+json Driver::KeyPress(const json& command) {
+    auto it = command.find("key");
+    if (it == command.end() || !it->is_string()) return Fail("key needs \"key\"");
+    const auto key = Input::KeyFromName(it->get<std::string>());
+    if (!key) return Fail("no key \"" + it->get<std::string>() + "\"");
+    Input::PushKey(*key);
+    return Ok();
+}
+
+json Driver::GamepadPress(const json& command) {
+    auto it = command.find("button");
+    if (it == command.end() || !it->is_string()) return Fail("gamepad needs \"button\"");
+    if (app_.Headless()) return Fail("the gamepad needs a window (not available headless)");
+    if (!app_.PressGamepadButton(it->get<std::string>())) return Fail("no gamepad button \"" + it->get<std::string>() + "\"");
+    return Ok();
 }
 
 json Driver::ScreenshotTo(const json& command) {

@@ -31,6 +31,8 @@ private:
     nlohmann::json SoundsSince(const nlohmann::json& command);
     nlohmann::json ScreenshotTo(const nlohmann::json& command);
     nlohmann::json RectOf(const nlohmann::json& command);
+    nlohmann::json KeyPress(const nlohmann::json& command);
+    nlohmann::json GamepadPress(const nlohmann::json& command);
 
     App& app_;
     bool quit_ = false;

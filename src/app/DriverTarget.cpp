@@ -124,6 +124,7 @@ bool DriverTarget::ReadNodeField(Node& node, const std::string& field, nlohmann:
     else if (field == "layer") out = node.Layer();
     else if (field == "position") out = {node.Position().x, node.Position().y, node.Position().z};
     else if (field == "localPosition") out = {node.LocalPosition().x, node.LocalPosition().y, node.LocalPosition().z};
+    else if (field == "localScale") out = {node.LocalScale().x, node.LocalScale().y, node.LocalScale().z};
     else if (field == "path") out = node.Path();
     else return false;
     return true;

@@ -19,6 +19,7 @@ void AudioSource::Visit(FieldVisitor& v) {
     v.Field("playOnAwake", playOnAwake);
     v.Field("spatialBlend", spatialBlend);
     v.Field("maxDistance", maxDistance);
+    v.Field("_paused", paused_);
 }
 
 void AudioSource::Awake() {

@@ -20,6 +20,10 @@ public:
     virtual void Present() = 0;
     // Called with true when the window is minimised or loses focus, false when it returns.
     virtual void SetPauseHandler(std::function<void(bool)> handler) = 0;
+    // Presses and releases a button ("a", "b", "x", "start", "dpleft"...) of a virtual gamepad that
+    // the window plugs in on first use, so that the press travels the way a real pad's does.
+    // False when the name is no button or the platform has no virtual gamepads.
+    virtual bool PressGamepadButton(const std::string& button) = 0;
 };
 
 }

@@ -73,6 +73,8 @@ SdlWindow::SdlWindow(SDL_Window* window, void* context)
 SdlWindow::~SdlWindow() {
     renderer_.reset();
     for (SDL_GameController* controller : controllers_) SDL_GameControllerClose(controller);
+    if (virtualPad_) SDL_JoystickClose(virtualPad_);
+    if (virtualPadIndex_ >= 0) SDL_JoystickDetachVirtual(virtualPadIndex_);
     SDL_GL_DeleteContext(context_);
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(kSubsystems);
@@ -129,6 +131,34 @@ void SdlWindow::ToggleFullscreen() {
 
 void SdlWindow::AddController(int deviceIndex) {
     if (SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex)) controllers_.push_back(controller);
+}
+
+bool SdlWindow::PlugVirtualGamepad() {
+    if (virtualPad_) return true;
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "Virtual gamepad";
+    virtualPadIndex_ = SDL_JoystickAttachVirtualEx(&desc);
+    if (virtualPadIndex_ < 0) {
+        Log::Error(std::string("[Render] no virtual gamepad: ") + SDL_GetError());
+        return false;
+    }
+    virtualPad_ = SDL_JoystickOpen(virtualPadIndex_);
+    PollEvents();  // the pad arrives as a game controller, opened like a real one
+    return virtualPad_ != nullptr;
+}
+
+bool SdlWindow::PressGamepadButton(const std::string& button) {
+    const SDL_GameControllerButton which = SDL_GameControllerGetButtonFromString(button.c_str());
+    if (which == SDL_CONTROLLER_BUTTON_INVALID || !PlugVirtualGamepad()) return false;
+    SDL_JoystickSetVirtualButton(virtualPad_, which, SDL_PRESSED);
+    PollEvents();
+    SDL_JoystickSetVirtualButton(virtualPad_, which, SDL_RELEASED);
+    PollEvents();
+    return true;
 }
 
 void SdlWindow::RemoveController(int instanceId) {

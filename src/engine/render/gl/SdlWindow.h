@@ -9,6 +9,7 @@
 
 struct SDL_Window;
 typedef struct _SDL_GameController SDL_GameController;
+typedef struct _SDL_Joystick SDL_Joystick;
 
 namespace engine {
 
@@ -25,6 +26,7 @@ public:
     RenderBackend& Renderer() override;
     void Present() override;
     void SetPauseHandler(std::function<void(bool)> handler) override { pauseHandler_ = std::move(handler); }
+    bool PressGamepadButton(const std::string& button) override;
 
 private:
     SdlWindow(SDL_Window* window, void* context);
@@ -33,6 +35,7 @@ private:
     void SetIcon();
     void AddController(int deviceIndex);
     void RemoveController(int instanceId);
+    bool PlugVirtualGamepad();
 
     SDL_Window* window_;
     void* context_;
@@ -40,6 +43,8 @@ private:
     EventTranslator events_;
     std::function<void(bool)> pauseHandler_;
     std::vector<SDL_GameController*> controllers_;
+    SDL_Joystick* virtualPad_ = nullptr;
+    int virtualPadIndex_ = -1;
 };
 
 }

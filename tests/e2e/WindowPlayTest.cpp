@@ -126,7 +126,9 @@ protected:
                                         Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") !=
                                             std::string::npos; }))
             << "openbox did not start";
-        game_ = std::make_unique<DriverProcess>(std::vector<std::string>{"--seed", "5"}, data_.Path());
+        std::vector<std::string> args{"--seed", "5", "--width", std::to_string(windowSize_.first), "--height",
+                                      std::to_string(windowSize_.second)};
+        game_ = std::make_unique<DriverProcess>(args, data_.Path());
         ASSERT_TRUE(game_->Started());
         Step(1.0);
         window_ = Output("xdotool search --name 'Crowd Quiz' | head -1");
@@ -294,6 +296,7 @@ protected:
     }
 
     Hand hand_ = Hand::Keyboard;
+    std::pair<int, int> windowSize_{540, 1170};
     std::string display_;
     pid_t xvfb_ = -1, openbox_ = -1;
     TempDir data_;
@@ -303,6 +306,16 @@ protected:
 };
 
 class WindowPlayTest : public WindowFixture, public ::testing::WithParamInterface<Hand> {
+protected:
+    void SetUp() override {
+        hand_ = GetParam();
+        windowSize_ = {270, 585};  // whole matches: a small window draws faster
+        WindowFixture::SetUp();
+    }
+};
+
+// The screenshots are looked at in the phone's size.
+class WindowScreenTest : public WindowPlayTest {
 protected:
     void SetUp() override {
         hand_ = GetParam();
@@ -323,7 +336,6 @@ TEST_P(WindowPlayTest, AQuizMatchFromHomeBackHome) {
 INSTANTIATE_TEST_SUITE_P(Hands, WindowPlayTest, ::testing::Values(Hand::Keyboard, Hand::Gamepad),
                          [](const auto& info) { return info.param == Hand::Keyboard ? "Keyboard" : "Gamepad"; });
 
-using WindowScreenTest = WindowPlayTest;
 
 // The prompt's yellow words sit in a band under the medallion; the knocked-out message in the
 // message panel above the crowd (fractions of the game area, from the layout's reference size).

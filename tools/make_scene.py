@@ -398,7 +398,7 @@ def build_rescue():
 
 def build_menu_game(managers):
     back = round_button("bBack", 150, (624 - 30 - 75, TOP_ROW), NIGHT_SOFT, SPRITE["back"], 0.58)
-    back.add(key_hint("Back", (0, -110)))
+    back.add(key_hint("Back", (-150, 0)))
     question = plain_text("tQuestion", "", (1040, 330), (0, 0), font=66, color=INK, min_size=30, wrap=True)
     question_content = panel("questionContent", (1160, 440), (0, 885), WHITE, [question])
     gauge = build_gauge()
@@ -692,7 +692,7 @@ def build_game(managers):
 
 def build_shop_menu():
     back = round_button("bBack", 150, (-624 + 30 + 75, TOP_ROW), NIGHT_SOFT, SPRITE["back"], 0.58)
-    back.add(key_hint("Back", (0, -110)))
+    back.add(key_hint("Back", (150, 0)))
     money = coin_pill("Money", (624 - 30 - 190, TOP_ROW))
     money.comps.append(Comp("MenuMoney", tMoney=money.find("tMoney").ref("Text"),
                             iMoney=money.find("iMoney").ref("Image")))

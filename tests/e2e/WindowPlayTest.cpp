@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(Hands, WindowPlayTest, ::testing::Values(Hand::Keyboard
 // The prompt's yellow words sit in a band under the medallion; the knocked-out message in the
 // message panel above the crowd (fractions of the game area, from the layout's reference size).
 constexpr float kPromptBand[] = {0.2f, 0.74f, 0.8f, 0.78f};
-constexpr float kMessageBox[] = {0.36f, 0.33f, 0.95f, 0.43f};
+constexpr float kMessageBox[] = {0.4f, 0.36f, 0.97f, 0.455f};
 constexpr int kYellow[] = {0xFF, 0xC8, 0x3D};
 
 int YellowIn(const std::string& file, const float (&box)[4]) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "framework/AnalyticsManager.h"
+#include "framework/I18nManager.h"
 #include "framework/OVManager.h"
 #include "match/Cam.h"
 #include "match/Game.h"
@@ -281,11 +282,7 @@ void MenuGame::ShowMessage(const std::string& msg, std::function<void()> a) {
 
 void MenuGame::ShowKnockedOut(int majorityAnswer, std::function<void()> a) {
     const engine::Ref<engine::Text>& shown = majorityAnswer == 0 ? tAnsewer1 : tAnsewer2;
-    std::string message = ScreenServices::Translate(KNOCKED_OUT);
-    const std::string placeholder = "{answer}";
-    if (const size_t at = message.find(placeholder); at != std::string::npos)
-        message.replace(at, placeholder.size(), shown ? shown->GetText() : "");
-    ShowMessage(message, std::move(a));
+    ShowMessage(Playframe::I18nManager::Lookup(KNOCKED_OUT, "{answer}", shown ? shown->GetText() : ""), std::move(a));
 }
 
 void MenuGame::InitBonuses() {

@@ -90,8 +90,9 @@ TEST_F(FlowKeysAndPrompts, AKnockedOutPlayerReadsWhatTheMajorityChoseBeforeTheSe
     ASSERT_TRUE(game.StartMatch(Mode::ThisOrThat));
     bool knockedOut = false;
     for (int question = 0; question < 8 && !knockedOut; ++question) {
-        ASSERT_TRUE(game.Answer(false));
-        const int pressed = game.PlayerAnswer();
+        ASSERT_TRUE(game.WaitForMapState(map_state::Answering, 20.0));
+        const int pressed = 1 - game.RightAnswer();
+        ASSERT_TRUE(game.AnswerIndex(pressed));
         const std::string majority = game.Text("MenuGame", pressed == 0 ? "tAnsewer2" : "tAnsewer1");
         for (double t = 0.0; t < 15.0; t += 0.1) {
             if (game.MapState() == map_state::End && game.Active("MenuGame", "tMessage")) {

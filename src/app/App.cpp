@@ -121,7 +121,7 @@ void App::Quit() {
     scene_->Clear();
 }
 
-bool App::Screenshot(const std::string& file) { return window_ && window_->Renderer().Screenshot(file); }
+bool App::Screenshot(const std::string& file) { return window_ && window_->Renderer().Screenshot(*scene_, file); }
 
 bool App::PressGamepadButton(const std::string& button) { return window_ && window_->PressGamepadButton(button); }
 

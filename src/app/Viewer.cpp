@@ -345,4 +345,4 @@ int Viewer::RunShot(const std::string& file) {
     return 0;
 }
 
-bool Viewer::Screenshot(const std::string& file) { return window_->Renderer().Screenshot(file); }
+bool Viewer::Screenshot(const std::string& file) { return window_->Renderer().Screenshot(*scene_, file); }

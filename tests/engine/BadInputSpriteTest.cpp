@@ -133,7 +133,7 @@ TEST_F(BadInputSpriteTest, MissingAndBrokenPicturesAreLoggedOnceAndDrawnPlain) {
     }
     EXPECT_EQ(Lines("[Render] picture \"Sprites/UI/missing\" is missing or unreadable; drawn plain"), 1);
     EXPECT_EQ(Lines("[Render] picture \"Sprites/UI/broken\" is missing or unreadable: "), 1);
-    ASSERT_TRUE(window_->Renderer().Screenshot(shot_));
+    ASSERT_TRUE(window_->Renderer().Screenshot(scene_, shot_));
 
     SDL_Surface* loaded = IMG_Load(shot_.c_str());
     ASSERT_NE(loaded, nullptr);

@@ -124,7 +124,7 @@ protected:
         window->PollEvents();
         window->Renderer().Render(scene);
         window->Present();
-        return window->Renderer().Screenshot(shot);
+        return window->Renderer().Screenshot(scene, shot);
     }
 
     std::unique_ptr<GameWindow> window;
@@ -133,7 +133,7 @@ protected:
 };
 
 TEST_F(GlRenderWindowTest, DrawsTheSceneAndTheInterfaceIntoTheScreenshot) {
-    EXPECT_FALSE(window->Renderer().Screenshot(shot)) << "nothing drawn yet";
+    EXPECT_FALSE(window->Renderer().Screenshot(scene, shot)) << "nothing drawn yet";
     const Color clear{0.1f, 0.1f, 0.3f, 1.0f};
     AddCamera(clear);
     AddMesh("box", {0, 0, 0}, {0.9f, 0.1f, 0.1f, 1.0f})->size = glm::vec3(2.0f);

@@ -12,8 +12,9 @@ public:
     virtual void Render(Scene& scene) = 0;
     virtual int LastDrawCalls() const = 0;
     virtual int LastTriangles() const = 0;
-    // Writes the last frame as PNG; false when there is nothing to capture.
-    virtual bool Screenshot(const std::string& file) = 0;
+    // Draws the scene as the last frame showed it once more, offscreen, and writes it as PNG;
+    // false when no frame was drawn yet or nothing could be captured.
+    virtual bool Screenshot(Scene& scene, const std::string& file) = 0;
 };
 
 class NullRenderBackend : public RenderBackend {
@@ -21,7 +22,7 @@ public:
     void Render(Scene&) override {}
     int LastDrawCalls() const override { return 0; }
     int LastTriangles() const override { return 0; }
-    bool Screenshot(const std::string&) override { return false; }
+    bool Screenshot(Scene&, const std::string&) override { return false; }
 };
 
 }

@@ -39,10 +39,16 @@ CameraView ViewOf(const Camera& camera, int targetWidth, int targetHeight) {
     return view;
 }
 
+// Clears the bound target inside its viewport only (a window's game area, not its bars).
 void Clear(float r, float g, float b, float a, GLbitfield buffers) {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
     glClearColor(r, g, b, a);
     glDepthMask(GL_TRUE);
     glClear(buffers);
+    glDisable(GL_SCISSOR_TEST);
 }
 }
 
@@ -66,61 +72,83 @@ void GlRenderer::SetDrawableSize(int width, int height) {
 }
 
 void GlRenderer::Render(Scene& scene) {
-    if (!frame_->Ensure(area_.width, area_.height)) return;
+    if (area_.width <= 0 || area_.height <= 0) return;
+    ClearBars();
+    last_ = DrawFrame(scene, nullptr);
+    text_->EndFrame();
+    hasFrame_ = true;
+}
+
+bool GlRenderer::Screenshot(Scene& scene, const std::string& file) {
+    if (!hasFrame_ || !frame_->Ensure(area_.width, area_.height)) return false;
+    DrawFrame(scene, frame_.get());
+    return SavePng(frame_->ReadPixels(), frame_->Width(), frame_->Height(), file);
+}
+
+DrawStats GlRenderer::DrawFrame(Scene& scene, const RenderTarget* offscreen) {
     list_->Gather(scene);
+    const auto bindScreen = [&] {
+        if (offscreen) offscreen->Bind();
+        else BindWindowArea();
+    };
     DrawStats stats;
     bool screenCleared = false;
-    for (const Camera* camera : list_->cameras) stats += RenderCamera(*camera, *list_, screenCleared);
-    frame_->Bind();
+    for (const Camera* camera : list_->cameras) stats += RenderCamera(*camera, *list_, bindScreen, screenCleared);
+    bindScreen();
     if (!screenCleared) Clear(0.0f, 0.0f, 0.0f, 1.0f, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const glm::vec2 frameSize(static_cast<float>(area_.width), static_cast<float>(area_.height));
     stats += uiPass_->Draw(UiSystem::CollectDrawList(scene), frameSize, renderTextures_);
-    CopyToWindow();
-    text_->EndFrame();
-    last_ = stats;
-    hasFrame_ = true;
+    return stats;
 }
 
 // Render-texture cameras clear their own target; the first screen camera clears the frame and
 // later ones only the depth, so they draw over it.
-DrawStats GlRenderer::RenderCamera(const Camera& camera, const RenderList& list, bool& screenCleared) {
+DrawStats GlRenderer::RenderCamera(const Camera& camera, const RenderList& list, const std::function<void()>& bindScreen,
+                                   bool& screenCleared) {
     const Color& c = camera.clearColor;
-    RenderTarget* target = frame_.get();
+    int width = area_.width, height = area_.height;
     if (camera.targetTexture >= 0) {
         auto& slot = renderTextures_[camera.targetTexture];
         if (!slot) slot = std::make_unique<RenderTarget>();
-        const int width = static_cast<int>(camera.targetSize.x);
-        const int height = static_cast<int>(camera.targetSize.y);
+        width = static_cast<int>(camera.targetSize.x);
+        height = static_cast<int>(camera.targetSize.y);
         if (!slot->Ensure(width, height)) return {};
-        target = slot.get();
-        target->Bind();
+        slot->Bind();
         Clear(c.r * c.a, c.g * c.a, c.b * c.a, c.a, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
-        target->Bind();
+        bindScreen();
         if (screenCleared) Clear(0.0f, 0.0f, 0.0f, 0.0f, GL_DEPTH_BUFFER_BIT);
         else Clear(c.r, c.g, c.b, 1.0f, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         screenCleared = true;
     }
-    const CameraView view = ViewOf(camera, target->Width(), target->Height());
+    const CameraView view = ViewOf(camera, width, height);
     DrawStats stats = meshPass_->Draw(list, view);
     stats += particlePass_->Draw(list, view);
     return stats;
 }
 
-void GlRenderer::CopyToWindow() const {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawableWidth_, drawableHeight_);
-    Clear(0.0f, 0.0f, 0.0f, 1.0f, GL_COLOR_BUFFER_BIT);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->Framebuffer());
-    const int bottom = drawableHeight_ - area_.y - area_.height;
-    glBlitFramebuffer(0, 0, area_.width, area_.height, area_.x, bottom, area_.x + area_.width, bottom + area_.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+// The window's framebuffer, drawn into only inside the game area.
+void GlRenderer::BindWindowArea() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(area_.x, drawableHeight_ - area_.y - area_.height, area_.width, area_.height);
 }
 
-bool GlRenderer::Screenshot(const std::string& file) {
-    if (!hasFrame_ || !frame_->Ready()) return false;
-    return SavePng(frame_->ReadPixels(), frame_->Width(), frame_->Height(), file);
+// The bars around the game area, black; the area itself is cleared by its first camera.
+void GlRenderer::ClearBars() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const int bottom = drawableHeight_ - area_.y - area_.height;
+    const int bars[4][4] = {{0, 0, area_.x, drawableHeight_},
+                            {area_.x + area_.width, 0, drawableWidth_ - area_.x - area_.width, drawableHeight_},
+                            {area_.x, 0, area_.width, bottom},
+                            {area_.x, bottom + area_.height, area_.width, drawableHeight_ - bottom - area_.height}};
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    for (const auto& bar : bars) {
+        if (bar[2] <= 0 || bar[3] <= 0) continue;
+        glScissor(bar[0], bar[1], bar[2], bar[3]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::Finish() const { glFinish(); }

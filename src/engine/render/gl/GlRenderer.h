@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,10 +21,10 @@ class TextureCache;
 class UiPass;
 struct RenderList;
 
-// The OpenGL 3.3 renderer. A frame is drawn into an offscreen target of the game area's size:
+// The OpenGL 3.3 renderer. A frame is drawn straight into the letterboxed area of the window:
 // every camera in depth order (render-texture cameras into their own targets), particles, then
-// the interface on top. The frame is then copied into the letterboxed area of the window, and
-// stays available for screenshots. Needs the window's GL context to be current.
+// the interface on top. Screenshots draw the scene once more into an offscreen target of the
+// game area's size. Needs the window's GL context to be current.
 class GlRenderer : public RenderBackend {
 public:
     GlRenderer();
@@ -36,13 +37,17 @@ public:
     void Render(Scene& scene) override;
     int LastDrawCalls() const override { return last_.calls; }
     int LastTriangles() const override { return last_.triangles; }
-    bool Screenshot(const std::string& file) override;
+    bool Screenshot(Scene& scene, const std::string& file) override;
     // Waits until the GPU has finished the frame (for measurements).
     void Finish() const;
 
 private:
-    DrawStats RenderCamera(const Camera& camera, const RenderList& list, bool& screenCleared);
-    void CopyToWindow() const;
+    // Into the offscreen target, or into the window's game area when null.
+    DrawStats DrawFrame(Scene& scene, const RenderTarget* offscreen);
+    DrawStats RenderCamera(const Camera& camera, const RenderList& list, const std::function<void()>& bindScreen,
+                           bool& screenCleared);
+    void BindWindowArea() const;
+    void ClearBars() const;
 
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<MeshLibrary> meshes_;

@@ -126,6 +126,12 @@ DrawStats UiPass::Draw(const std::vector<UiDrawItem>& items, const glm::vec2& ta
     const bool layered = layer_->Ensure(width, height);
     destination.Bind();
     if (!layered) return Submit();  // no layer: straight onto the frame
+    if (!layerValid_) {
+        // Laid pixel for pixel over the frame: the nearest texel is the exact one.
+        glBindTexture(GL_TEXTURE_2D, layer_->Color().id);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     DrawStats stats;
     const glm::ivec4 area = ChangedArea();
     if (area.z > 0 && area.w > 0) {

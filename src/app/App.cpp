@@ -51,12 +51,13 @@ void App::SetUpBackends() {
         window_ = GameWindow::Open(options_.width, options_.height, "Crowd Quiz");
         if (!window_) Log::Error("[App] no display available: running headless");
     }
-    if (window_) SdlMixerAudioBackend::Install();
+    if (window_) SdlMixerAudioBackend::InstallInBackground();
     nullRenderer_ = std::make_unique<NullRenderBackend>();
 }
 
 void App::RegisterSystems() {
     Input::Install(*loop_);
+    if (window_) loop_->AddSystem(FrameLoop::Phase::Input, [] { SdlMixerAudioBackend::Poll(); });
     AnimationSystem::Install(*loop_);
     PhysicsWorld::Install(*loop_);
     ParticleSystem::InstallSimulation(*loop_);
@@ -119,6 +120,7 @@ void App::Quit() {
     scene_->SendApplicationQuit();
     PrefsStore::Current().Save();
     scene_->Clear();
+    if (window_) SdlMixerAudioBackend::Uninstall();  // closes the device before the window shuts SDL down
 }
 
 bool App::Screenshot(const std::string& file) { return window_ && window_->Renderer().Screenshot(*scene_, file); }

@@ -10,6 +10,8 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/audio/WavHeader.h"
+
+#include <SDL2/SDL.h>
 #include "engine/content/ContentStore.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
@@ -301,6 +303,47 @@ TEST_F(SdlMixerTest, PlaysChunksAndStreamsLoopingMusic) {
 
     SdlMixerAudioBackend::Uninstall();
     EXPECT_NE(dynamic_cast<NullAudioBackend*>(&AudioBackend::Current()), nullptr);
+}
+
+TEST_F(SdlMixerTest, OpenedInTheBackgroundLoopsAskedForEarlyStartUnderTheirVoice) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlMixerAudioBackend::InstallInBackground();
+    AudioBackend& mixer = AudioBackend::Current();
+    ASSERT_EQ(&mixer, SdlMixerAudioBackend::Instance()) << "current at once";
+    const int music = mixer.PlayClip("Sounds/Musics/Theme", 0.5f, 1.0f, true);
+    const int loop = mixer.PlayClip("Sounds/Effects/one", 0.5f, 1.0f, true);
+    ASSERT_GE(music, 0);
+    ASSERT_GE(loop, 0);
+    mixer.PauseVoice(loop);
+    // The device opens within moments; until then one-shots are not played.
+    int effect = -1;
+    for (int attempt = 0; attempt < 2000 && effect < 0; ++attempt) {
+        SdlMixerAudioBackend::Poll();
+        effect = mixer.PlayClip("Sounds/Effects/one", 1.0f, 1.0f, false);
+        if (effect < 0) SDL_Delay(1);
+    }
+    if (effect < 0) GTEST_SKIP() << "no dummy audio driver";
+    EXPECT_TRUE(mixer.IsVoicePlaying(music)) << "the music started under the voice it was given";
+    EXPECT_FALSE(mixer.IsVoicePlaying(loop)) << "and the loop kept its pause";
+    mixer.ResumeVoice(loop);
+    EXPECT_TRUE(mixer.IsVoicePlaying(loop));
+    EXPECT_TRUE(mixer.IsVoicePlaying(effect));
+    EXPECT_EQ(mixer.Plays().size(), 3u);
+}
+
+TEST_F(SdlMixerTest, OpenedInTheBackgroundWithoutADeviceItStaysSilent) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    SdlMixerAudioBackend::InstallInBackground();
+    AudioBackend& mixer = AudioBackend::Current();
+    const int music = mixer.PlayClip("Sounds/Musics/Theme", 0.5f, 1.0f, true);
+    for (int attempt = 0; attempt < 2000 && !Log::Contains("[Audio] no sound device"); ++attempt) {
+        SdlMixerAudioBackend::Poll();
+        SDL_Delay(1);
+    }
+    SdlMixerAudioBackend::Poll();
+    EXPECT_TRUE(Log::Contains("[Audio] no sound device"));
+    EXPECT_FALSE(mixer.IsVoicePlaying(music)) << "the waiting music was dropped";
+    EXPECT_EQ(mixer.PlayClip("Sounds/Effects/one", 1.0f, 1.0f, false), -1);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "engine/audio/SdlMixerAudioBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <SDL.h>
@@ -27,23 +28,68 @@ int MixerVolume(float volume) { return static_cast<int>(std::lround(std::clamp(v
 void NoDevice(const std::string& why) { Log::Info("[Audio] no sound device (" + why + "): playing without sound"); }
 }
 
-bool SdlMixerAudioBackend::Install() {
-    if (Installed()) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        NoDevice(SDL_GetError());
-        return false;
-    }
+std::string SdlMixerAudioBackend::OpenDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return SDL_GetError();
     if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        NoDevice(Mix_GetError());
+        const std::string why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return why;
     }
     Mix_Init(MIX_INIT_OGG);
+    return {};
+}
+
+bool SdlMixerAudioBackend::Install() {
+    if (Installed()) return true;
+    if (const std::string why = OpenDevice(); !why.empty()) {
+        NoDevice(why);
+        return false;
+    }
     auto* backend = new SdlMixerAudioBackend;
-    backend->channelVoices_.assign(static_cast<size_t>(Mix_AllocateChannels(kStartChannels)), -1);
+    backend->StartMixing();
     Installed() = backend;
     SetCurrent(backend);
     return true;
+}
+
+void SdlMixerAudioBackend::InstallInBackground() {
+    if (Installed()) return;
+    auto* backend = new SdlMixerAudioBackend;
+    backend->opening_ = std::async(std::launch::async, &SdlMixerAudioBackend::OpenDevice);
+    Installed() = backend;
+    SetCurrent(backend);
+}
+
+void SdlMixerAudioBackend::Poll() {
+    if (SdlMixerAudioBackend* backend = Installed()) backend->DeviceOpen();
+}
+
+void SdlMixerAudioBackend::StartMixing() {
+    open_ = true;
+    channelVoices_.assign(static_cast<size_t>(Mix_AllocateChannels(kStartChannels)), -1);
+}
+
+bool SdlMixerAudioBackend::DeviceOpen() {
+    if (open_ || !opening_.valid()) return open_;
+    if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    if (const std::string why = opening_.get(); !why.empty()) {
+        NoDevice(why);
+        waiting_.clear();
+        return false;
+    }
+    StartMixing();
+    for (const WaitingLoop& loop : waiting_) {
+        const int voice = IsMusic(loop.clip, true) ? PlayMusic(loop.clip, loop.volume, loop.voice)
+                                                   : PlayChunk(loop.clip, loop.volume, true, loop.voice);
+        if (voice >= 0 && loop.paused) PauseVoice(voice);
+    }
+    waiting_.clear();
+    return true;
+}
+
+SdlMixerAudioBackend::WaitingLoop* SdlMixerAudioBackend::Waiting(int voice) {
+    const auto it = std::find_if(waiting_.begin(), waiting_.end(), [voice](const WaitingLoop& w) { return w.voice == voice; });
+    return it == waiting_.end() ? nullptr : &*it;
 }
 
 void SdlMixerAudioBackend::Uninstall() {
@@ -57,6 +103,9 @@ void SdlMixerAudioBackend::Uninstall() {
 SdlMixerAudioBackend* SdlMixerAudioBackend::Instance() { return Installed(); }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend() {
+    if (opening_.valid()) opening_.wait();
+    DeviceOpen();
+    if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
@@ -73,12 +122,19 @@ bool SdlMixerAudioBackend::IsMusic(const std::string& clip, bool loop) {
 
 int SdlMixerAudioBackend::PlayClip(const std::string& clip, float volume, float /*pitch*/, bool loop) {
     if (!HasClip(clip)) return -1;
+    if (!DeviceOpen()) {
+        if (!loop || !opening_.valid()) return -1;
+        if (IsMusic(clip, loop)) std::erase_if(waiting_, [](const WaitingLoop& w) { return IsMusic(w.clip, true); });
+        waiting_.push_back({nextVoice_++, clip, volume, false});
+        Record(clip, volume);
+        return waiting_.back().voice;
+    }
     const int voice = IsMusic(clip, loop) ? PlayMusic(clip, volume) : PlayChunk(clip, volume, loop);
     if (voice >= 0) Record(clip, volume);
     return voice;
 }
 
-int SdlMixerAudioBackend::PlayChunk(const std::string& clip, float volume, bool loop) {
+int SdlMixerAudioBackend::PlayChunk(const std::string& clip, float volume, bool loop, int voice) {
     Mix_Chunk* chunk = Chunk(clip);
     const int channel = chunk ? FreeChannel() : -1;
     if (channel < 0) return -1;
@@ -87,12 +143,12 @@ int SdlMixerAudioBackend::PlayChunk(const std::string& clip, float volume, bool 
         Log::Error("[Audio] cannot play " + clip + ": " + Mix_GetError());
         return -1;
     }
-    const int voice = nextVoice_++;
+    if (voice < 0) voice = nextVoice_++;
     channelVoices_[static_cast<size_t>(channel)] = voice;
     return voice;
 }
 
-int SdlMixerAudioBackend::PlayMusic(const std::string& clip, float volume) {
+int SdlMixerAudioBackend::PlayMusic(const std::string& clip, float volume, int voice) {
     const auto file = ContentStore::FindFile(clip);
     Mix_HaltMusic();
     if (music_) Mix_FreeMusic(music_);
@@ -103,7 +159,7 @@ int SdlMixerAudioBackend::PlayMusic(const std::string& clip, float volume) {
         return -1;
     }
     Mix_VolumeMusic(MixerVolume(volume));
-    musicVoice_ = nextVoice_++;
+    musicVoice_ = voice >= 0 ? voice : nextVoice_++;
     return musicVoice_;
 }
 
@@ -134,21 +190,37 @@ int SdlMixerAudioBackend::ChannelOf(int voice) const {
 }
 
 void SdlMixerAudioBackend::SetVoiceVolume(int voice, float volume) {
+    if (!DeviceOpen()) {
+        if (WaitingLoop* loop = Waiting(voice)) loop->volume = volume;
+        return;
+    }
     if (voice >= 0 && voice == musicVoice_) Mix_VolumeMusic(MixerVolume(volume));
     else if (const int channel = ChannelOf(voice); channel >= 0) Mix_Volume(channel, MixerVolume(volume));
 }
 
 void SdlMixerAudioBackend::PauseVoice(int voice) {
+    if (!DeviceOpen()) {
+        if (WaitingLoop* loop = Waiting(voice)) loop->paused = true;
+        return;
+    }
     if (voice >= 0 && voice == musicVoice_) Mix_PauseMusic();
     else if (const int channel = ChannelOf(voice); channel >= 0) Mix_Pause(channel);
 }
 
 void SdlMixerAudioBackend::ResumeVoice(int voice) {
+    if (!DeviceOpen()) {
+        if (WaitingLoop* loop = Waiting(voice)) loop->paused = false;
+        return;
+    }
     if (voice >= 0 && voice == musicVoice_) Mix_ResumeMusic();
     else if (const int channel = ChannelOf(voice); channel >= 0) Mix_Resume(channel);
 }
 
 void SdlMixerAudioBackend::StopVoice(int voice) {
+    if (!DeviceOpen()) {
+        std::erase_if(waiting_, [voice](const WaitingLoop& w) { return w.voice == voice; });
+        return;
+    }
     if (voice >= 0 && voice == musicVoice_) {
         Mix_HaltMusic();
         musicVoice_ = -1;
@@ -159,6 +231,10 @@ void SdlMixerAudioBackend::StopVoice(int voice) {
 }
 
 bool SdlMixerAudioBackend::IsVoicePlaying(int voice) const {
+    if (!open_) {
+        const auto it = std::find_if(waiting_.begin(), waiting_.end(), [voice](const WaitingLoop& w) { return w.voice == voice; });
+        return it != waiting_.end() && !it->paused;
+    }
     if (voice >= 0 && voice == musicVoice_) return Mix_PlayingMusic() && !Mix_PausedMusic();
     const int channel = ChannelOf(voice);
     return channel >= 0 && Mix_Playing(channel) && !Mix_Paused(channel);

@@ -1,5 +1,7 @@
 #include "app/GameBench.h"
 
+#include "RenderFloor.h"
+
 #include <benchmark/benchmark.h>
 
 // Whole-game figures. Every case runs once per repetition and reports the figure as its manual
@@ -59,11 +61,15 @@ void BM_GameAutoplaySpeed(benchmark::State& state) {
 }
 BENCHMARK(BM_GameAutoplaySpeed)->Iterations(1)->Repetitions(kRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The game's window on the 100-contestant map, with the floor measured just before it on the same
+// cores, so that the ratio of the two holds whatever else the machine is doing.
 void BM_GameRender(benchmark::State& state) {
     GameBench::FrameRun run;
+    double floor = 0.0;
     for (auto _ : state) {
+        floor = RenderFloorFps();
         const auto rendered = GameBench::RenderFrames(kRenderFrames);
-        if (!rendered) {
+        if (!rendered || floor <= 0.0) {
             state.SkipWithError("no display for a window");
             return;
         }
@@ -71,6 +77,8 @@ void BM_GameRender(benchmark::State& state) {
         state.SetIterationTime(run.meanMs / 1e3);
     }
     state.counters["fps"] = 1e3 / run.meanMs;
+    state.counters["fps_floor"] = floor;
+    state.counters["ratio"] = 1e3 / run.meanMs / floor;
     state.counters["draw_calls"] = run.drawCalls;
     state.counters["triangles"] = run.triangles;
 }

@@ -1,3 +1,5 @@
+#include "RenderFloor.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,9 +11,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-// The floor the game's window is measured against: the least an OpenGL 3.3 program does to draw
-// a crowd. 100 characters of 13 boxes each, lit by one directional light per pixel, in one
-// instanced call at the game's window size, with a clear and a swap per frame.
+// 100 characters of 13 boxes each, lit by one directional light per pixel, in one instanced call
+// at the game's window size, with a clear and a swap per frame.
 namespace {
 
 constexpr int kWidth = 540;
@@ -149,8 +150,9 @@ GLsizei UploadCrowd(GLuint vertexArray, GLuint buffers[3]) {
     return static_cast<GLsizei>(indices.size());
 }
 
-// Frames per second of the floor, over kFrames frames after a warm-up frame; 0 without a display.
-double FloorFps() {
+}
+
+double RenderFloorFps() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0.0;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -202,11 +204,12 @@ double FloorFps() {
     return fps;
 }
 
-// Named with the whole-game cases so that `--bench --json` runs it beside the game's window.
-void BM_GameRenderFloor(benchmark::State& state) {
+namespace {
+
+void BM_RenderFloor(benchmark::State& state) {
     double fps = 0.0;
     for (auto _ : state) {
-        fps = FloorFps();
+        fps = RenderFloorFps();
         if (fps <= 0.0) {
             state.SkipWithError("no display for a GL window");
             return;
@@ -215,6 +218,6 @@ void BM_GameRenderFloor(benchmark::State& state) {
     }
     state.counters["fps"] = fps;
 }
-BENCHMARK(BM_GameRenderFloor)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFloor)->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }

@@ -383,7 +383,8 @@ const Figure kFigures[] = {
     {"render_fps", "BM_GameRender", "fps", 0.0},
     {"render_draw_calls", "BM_GameRender", "draw_calls", 0.0},
     {"render_triangles", "BM_GameRender", "triangles", 0.0},
-    {"render_fps_floor", "BM_GameRenderFloor", "fps", 0.0},
+    {"render_fps_floor", "BM_GameRender", "fps_floor", 0.0},
+    {"render_ratio", "BM_GameRender", "ratio", 0.0},
     {"rss_mb_windowed", "BM_GamePeakRssWindowed", "rss_mb", 0.0},
     {"rss_mb_headless", "BM_GamePeakRssHeadless", "rss_mb", 0.0},
     {"coin_credit_us", "BM_GameCoinCredit", nullptr, 1e6},
@@ -412,12 +413,6 @@ public:
                 out[f.key] = c->second.value;
             }
         }
-        // The game's window as a share of the floor's speed, both measured in this run.
-        const auto& fps = out["render_fps"];
-        const auto& floor = out["render_fps_floor"];
-        out["render_ratio"] = nullptr;
-        if (fps.is_number() && floor.is_number() && floor.get<double>() > 0.0)
-            out["render_ratio"] = fps.get<double>() / floor.get<double>();
         return out;
     }
 

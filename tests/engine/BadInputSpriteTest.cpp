@@ -178,7 +178,7 @@ TEST_F(BadInputSpriteTest, PicturesOverTheSideLimitAreRefusedBeforeDecoding) {
                     "a picture may have on a side; drawn plain"),
               1);
     EXPECT_EQ(Lines("[Render] picture \"Sprites/UI/bomb\" is missing or unreadable: 20000 x 20000 pixels"), 1);
-    ASSERT_TRUE(window_->Renderer().Screenshot(shot_));
+    ASSERT_TRUE(window_->Renderer().Screenshot(scene_, shot_));
 
     SDL_Surface* loaded = IMG_Load(shot_.c_str());
     ASSERT_NE(loaded, nullptr);

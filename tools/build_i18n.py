@@ -13,7 +13,7 @@ import sys
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 SOURCES = ROOT / "tools" / "i18n"
 OUT = ROOT / "assets" / "I18n"
-SHIPPED = ("EN", "FR", "ES", "DE")
+SHIPPED = ("EN", "FR", "ES", "DE", "IT", "PT", "NL")
 
 
 def main():

@@ -33,7 +33,9 @@ protected:
     bool ReachRoulette() {
         for (int question = 0; question < 10; ++question) {
             if (!game.Answer(true)) return false;
+            // A question that eliminates nobody ends without the roulette.
             if (game.WaitUntil([&] { return game.MapState() == map_state::Execution ||
+                                            game.MapState() == map_state::End ||
                                             game.GameState() != game_state::Playing || game.Active("UIRescue"); },
                                15.0, "the end of the question") &&
                 game.MapState() == map_state::Execution)

@@ -58,7 +58,7 @@ TEST_F(FlowLanguage, ALanguageChangeReachesEveryTextAtOnce) {
             return game->Click("MenuGame", "bBack");
         },
         10.0, "the back button"));
-    if (game->AdShown()) ASSERT_TRUE(game->WatchAd(false));
+    if (game->AdShown()) { ASSERT_TRUE(game->WatchAd(false)); }
     ASSERT_TRUE(game->WaitForGameState(game_state::Home));
 
     ASSERT_TRUE(game->Click("MenuHome", "bSetting"));

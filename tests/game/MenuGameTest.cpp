@@ -326,7 +326,11 @@ TEST_F(MenuGameShippedTablesTest, CapitalQuestionsReadAsTheLanguageWritesThem) {
         {"ES", "What is the capital of Congo?", "¿Cuál es la capital del Congo?"},
         {"ES", "What is the capital of DR Congo?", "¿Cuál es la capital de la RD del Congo?"},
         {"DE", "What is the capital of France?", "Was ist die Hauptstadt dieses Landes: Frankreich?"},
-        {"IT", "What is the capital of United Kingdom?", "What is the capital of the United Kingdom?"},  // no table yet
+        {"IT", "What is the capital of United Kingdom?", "Qual è la capitale di questo paese: Regno Unito?"},
+        {"PT", "What is the capital of United States?", "Qual é a capital dos Estados Unidos?"},
+        {"NL", "What is the capital of France?", "Wat is de hoofdstad van Frankrijk?"},
+        {"NL", "What is the capital of Philippines?", "Wat is de hoofdstad van de Filipijnen?"},
+        {"JA", "What is the capital of United Kingdom?", "What is the capital of the United Kingdom?"},  // no table
     };
     for (const auto& c : cases) EXPECT_EQ(Question(c.language, c.question), c.shown) << c.language << " " << c.question;
 }
@@ -346,10 +350,10 @@ TEST_F(MenuGameShippedTablesTest, EveryShippedLanguageComposesEveryCapitalQuesti
             const std::string shown = Question(language, question);
             const bool ownSentence = table.count(question) > 0;
             EXPECT_EQ(shown.find(MenuGame::COUNTRY), std::string::npos) << language << " " << shown;
-            if (!ownSentence) EXPECT_NE(shown.find(table.at(country)), std::string::npos) << language << " " << shown;
+            if (!ownSentence) { EXPECT_NE(shown.find(table.at(country)), std::string::npos) << language << " " << shown; }
             EXPECT_EQ(shown.back(), '?') << language << " " << shown;
-            if (language == "FR") EXPECT_EQ(shown.substr(shown.size() - 3), "\u00a0?") << shown;
-            if (language == "ES") EXPECT_EQ(shown.rfind("¿", 0), 0u) << shown;
+            if (language == "FR") { EXPECT_EQ(shown.substr(shown.size() - 3), "\u00a0?") << shown; }
+            if (language == "ES") { EXPECT_EQ(shown.rfind("¿", 0), 0u) << shown; }
         }
     }
 }

@@ -163,6 +163,7 @@ void Game::ClearTrash() {
 }
 
 void Game::InitMap() {
+    const bool replacing = static_cast<bool>(map);
     if (map) DestroyNode(map->GetNode());
     map = nullptr;
     const int count = RESOURCESMANAGER ? static_cast<int>(RESOURCESMANAGER->maps.size()) : 0;
@@ -176,6 +177,8 @@ void Game::InitMap() {
         numMap = numMap < 0 ? 0 : count - 1;
     }
     engine::Node* node = engine::Template::Instantiate(RESOURCESMANAGER->maps[numMap], GetNode());
+    // A map that replaces another is seated and in view in that frame, not one frame later.
+    if (node && replacing) GetNode()->GetScene()->StartNow(node);
     if (node) map = node->GetComponent<AMap>();
     if (!map) engine::Log::Error("[GAME] map " + std::to_string(numMap) + " could not be built");
 }

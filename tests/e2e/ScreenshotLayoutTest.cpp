@@ -262,4 +262,48 @@ TEST_P(ScreenshotShopTest, TheSidePreviewsAreTheCharactersTheArrowsLeadToAndNoth
 INSTANTIATE_TEST_SUITE_P(Sizes, ScreenshotShopTest, ::testing::Values(Size{540, 1170}, Size{1080, 2340}),
                          [](const ::testing::TestParamInfo<Size>& info) { return SizeName(info.param); });
 
+// ---------------------------------------------------------------------------------------------
+// Back home after a match.
+
+// Share of the pixels in the band (fractions of the height) that differ clearly between the pictures.
+double ChangedShare(const Picture& a, const Picture& b, double y0, double y1) {
+    long changed = 0, count = 0;
+    for (int y = static_cast<int>(y0 * a.Height()); y < static_cast<int>(y1 * a.Height()); y += 2)
+        for (int x = 0; x < a.Width(); x += 2, ++count)
+            if (a.At(x, y).Distance(b.At(x, y)) > 90) ++changed;
+    return count ? static_cast<double>(changed) / static_cast<double>(count) : 1.0;
+}
+
+class ScreenshotHomeTest : public ::testing::TestWithParam<Size> {
+protected:
+    void SetUp() override {
+        if (!HasDisplay()) GTEST_SKIP() << "no display";
+    }
+};
+
+// The first frame drawn in the home state already shows the home arena as it stays: the same as the
+// next frame, but for the contestants' idle moves.
+TEST_P(ScreenshotHomeTest, TheFirstHomeFrameAfterAMatchShowsTheHomeStateOnly) {
+    ScreenshotTest shot(GetParam(), {}, "home");
+    FlowGame& game = shot.Game();
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(game.StartMatch(Mode::Quiz));
+    ASSERT_TRUE(game.LoseAndDecline());
+    game.Step(1.0);
+    ASSERT_TRUE(game.Click("MenuFinish", "bNoThanks"));
+    if (game.AdShown()) ASSERT_TRUE(game.WatchAd(false));
+    ASSERT_TRUE(game.WaitUntil([&] { return game.GameState() == game_state::Home; }, 10.0, "home", 1.0 / 30.0));
+    const std::string first = shot.Shoot("first");
+    game.Step(1.0 / 30.0);
+    const std::string later = shot.Shoot("later");
+    const Picture a(first), b(later);
+    ASSERT_TRUE(a.Loaded() && b.Loaded());
+    // The arena between the map card and the mode buttons.
+    const double changed = ChangedShare(a, b, 0.18, 0.8);
+    EXPECT_LT(changed, 0.04) << "the first home frame differs from the home screen in " << changed * 100 << "% of it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ScreenshotHomeTest, ::testing::Values(Size{540, 1170}, Size{1080, 2340}),
+                         [](const ::testing::TestParamInfo<Size>& info) { return SizeName(info.param); });
+
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/FrameLoop.h"
@@ -25,6 +27,27 @@ public:
     void Update() override { events.push_back(tag + ":Update"); }
     void OnDisable() override { events.push_back(tag + ":OnDisable"); }
     void OnDestroy() override { events.push_back(tag + ":OnDestroy"); }
+};
+
+// Builds a tree in its update (once) and starts it at once, as a screen that swaps its arena does.
+class Builder : public Component {
+    ENGINE_COMPONENT(Builder)
+public:
+    std::function<void()> build;
+    void Update() override {
+        if (build) std::exchange(build, nullptr)();
+    }
+};
+
+// Its start adds a node with a probe below its own.
+class Spawner : public Component {
+    ENGINE_COMPONENT(Spawner)
+public:
+    std::function<void(Node*)> spawn;
+    void Start() override {
+        events.push_back("spawner:Start");
+        if (spawn) spawn(GetNode());
+    }
 };
 
 class SceneTest : public ::testing::Test {
@@ -53,6 +76,36 @@ TEST_F(SceneTest, HooksRunInLifecycleOrder) {
     loop.Frame(1 / 30.f);
     EXPECT_EQ(events.back(), "a:OnDestroy");
     EXPECT_EQ(events[events.size() - 2], "a:OnDisable");
+}
+
+TEST_F(SceneTest, StartNowStartsATreeBuiltMidFrameInTreeOrderAndWhatItsStartsBuild) {
+    AddProbe(scene.CreateNode("Before"), "before");
+    Node* host = scene.CreateNode("Host");
+    auto* builder = host->AddComponent<Builder>();
+    AddProbe(scene.CreateNode("After"), "after");
+    loop.Frame(1 / 30.f);
+    events.clear();
+
+    builder->build = [&] {
+        Node* root = scene.CreateNode("Arena");
+        AddProbe(root, "root");
+        auto* spawner = scene.CreateNode("Seats", root)->AddComponent<Spawner>();
+        spawner->spawn = [&](Node* seats) { AddProbe(scene.CreateNode("Seat", seats), "seat"); };
+        Node* hidden = scene.CreateNode("Hidden", root);
+        hidden->SetActive(false);
+        AddProbe(hidden, "hidden");
+        AddProbe(scene.CreateNode("Last", root), "last");
+        events.push_back("built");
+        scene.StartNow(root);
+        events.push_back("started");
+        scene.StartNow(root);  // nothing starts twice
+    };
+    loop.Frame(1 / 30.f);
+    EXPECT_EQ(events, (std::vector<std::string>{"before:Update", "root:Awake", "root:OnEnable", "last:Awake",
+                                                "last:OnEnable", "built", "root:Start", "spawner:Start",
+                                                "seat:Awake", "seat:OnEnable", "last:Start", "seat:Start",
+                                                "started", "after:Update"}))
+        << "the walk goes on after it; the inactive node waits";
 }
 
 TEST_F(SceneTest, InactiveParentHidesChildrenFromUpdatesAndAwakesThemOnActivation) {

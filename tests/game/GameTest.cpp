@@ -158,8 +158,8 @@ TEST(GameTest, QuestionFieldReadsTheCurrentQuestionsTexts) {
                                                map->question->answerWrong}));
 }
 
-// The frame that switches home draws the new arena only: the finished match's map and its effects
-// (the trophy over the player) leave the screen at once, before their end-of-frame destruction.
+// The frame that switches home draws the new arena only, seated: the finished match's map and its
+// effects (the trophy over the player) leave the screen at once, before their end-of-frame destruction.
 TEST(GameTest, GoingHomeTakesTheFinishedMatchOffTheScreenInTheSameFrame) {
     MatchScene s;
     s.BuildAndStart();
@@ -178,6 +178,7 @@ TEST(GameTest, GoingHomeTakesTheFinishedMatchOffTheScreenInTheSameFrame) {
     ASSERT_NE(s.Map(), nullptr);
     EXPECT_NE(s.Map()->GetNode(), oldMap.Get());
     EXPECT_TRUE(s.Map()->GetNode()->ActiveInHierarchy());
+    EXPECT_NE(s.Map()->player, nullptr) << "the new arena is seated before the frame is drawn";
     s.Frames(1);
     EXPECT_FALSE(oldMap);
 }

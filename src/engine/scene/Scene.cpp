@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 #include "engine/time/Scheduler.h"
 
 namespace engine {
@@ -128,29 +129,48 @@ const std::vector<Scene::Listed>& Scene::FrameComponents() const {
     return frameComponents_;
 }
 
+// Until a hook adds, removes or moves something (nothing is deleted without that), every listed
+// component is alive; after it, each is looked up.
+Component* Scene::Live(const Listed& entry, unsigned long listed) const {
+    return structureVersion_ == listed ? entry.component : static_cast<Component*>(Object::Resolve(entry.id));
+}
+
+void Scene::StartListed(const std::vector<Listed>& components, unsigned long listed) {
+    for (const Listed& entry : components) {
+        Component* c = Live(entry, listed);
+        if (c && !c->started_ && c->awoken_ && c->IsActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
 void Scene::RunStartsAndUpdates() {
     // Hooks may change the scene while it is walked; the list itself is rebuilt only here, at the
     // start of the next walk. Activity is asked of each component as it comes, so a hook's
     // (de)activation counts for the hooks after it.
     const std::vector<Listed>& components = FrameComponents();
     const unsigned long listed = structureVersion_;
-    // Until a hook adds, removes or moves something (nothing is deleted without that), every
-    // listed component is alive; after it, each is looked up.
-    const auto live = [this, listed](const Listed& entry) {
-        return structureVersion_ == listed ? entry.component : static_cast<Component*>(Object::Resolve(entry.id));
-    };
-    for (const Listed& entry : components) {
-        Component* c = live(entry);
-        if (c && !c->started_ && c->awoken_ && c->IsActiveAndEnabled()) {
-            c->started_ = true;
-            c->Start();
-        }
-    }
+    StartListed(components, listed);
     for (const Listed& entry : components) {
         if (!entry.updates) continue;
-        Component* c = live(entry);
+        Component* c = Live(entry, listed);
         if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
     }
+}
+
+// A list of its own: this may run inside the frame's walk, whose list must stay as it is. Starts
+// may build more below the node; those start too.
+void Scene::StartNow(Node* node) {
+    if (!node) return;
+    const Ref<Node> root(node);
+    unsigned long before = 0;
+    do {
+        before = structureVersion_;
+        std::vector<Listed> components;
+        CollectFrameComponents(root.Get(), components);
+        StartListed(components, before);
+    } while (root && before != structureVersion_);
 }
 
 void Scene::SendApplicationPause(bool paused) {

@@ -33,6 +33,9 @@ public:
     void FlushDestroyed();
 
     void RunStartsAndUpdates();
+    // Starts now, in tree order, the awake and active components below the node that have not
+    // started, instead of before their first update: a tree built mid-frame is drawn started.
+    void StartNow(Node* node);
     void SendApplicationPause(bool paused);
     void SendApplicationQuit();
     bool IsQuitting() const { return quitting_; }
@@ -73,6 +76,8 @@ private:
         bool updates;
     };
     const std::vector<Listed>& FrameComponents() const;
+    Component* Live(const Listed& entry, unsigned long listed) const;
+    void StartListed(const std::vector<Listed>& components, unsigned long listed);
     static void CollectFrameComponents(const Node* node, std::vector<Listed>& out);
 
     std::vector<std::unique_ptr<Node>> roots_;

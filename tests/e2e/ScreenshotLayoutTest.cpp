@@ -137,6 +137,24 @@ protected:
             EXPECT_GE(InkRows(picture, shown[i]), kMinTextPixels * shot.Scale() * 0.95) << "label of bar " << i;
         }
     }
+
+    // The power-ups' name pills hide the crowd behind them: above the name, inside the pill's
+    // rounded ends, only the pill's own colour shows (the thought bubbles once showed through).
+    void ExpectSolidNamePills(ScreenshotTest& shot, const std::string& file) {
+        const Picture picture(file);
+        ASSERT_TRUE(picture.Loaded());
+        for (int i = 0; i < 3; ++i) {
+            const auto pill = shot.Shown("Game/CanvasHud/MenuGame/bonuses/content/pfBonus[" + std::to_string(i) +
+                                         "]/NamePill");
+            ASSERT_TRUE(pill) << "power-up " << i;
+            const int y0 = static_cast<int>(pill->y + pill->h * 0.1), y1 = static_cast<int>(pill->y + pill->h * 0.22);
+            const int x0 = static_cast<int>(pill->x + pill->w * 0.3), x1 = static_cast<int>(pill->x + pill->w * 0.7);
+            const Picture::Rgb colour = picture.At(x0, y0);
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    ASSERT_LT(picture.At(x, y).Distance(colour), 30) << "power-up " << i << " at " << x << "," << y;
+        }
+    }
 };
 
 TEST_P(ScreenshotStripTest, TenReadableBarsAtMostAndNothingCoversThemDuringAQuizRound) {
@@ -148,7 +166,9 @@ TEST_P(ScreenshotStripTest, TenReadableBarsAtMostAndNothingCoversThemDuringAQuiz
     game.Step(2.0);
     const size_t entries = game.Get("UIRanking", "elements").size();
     EXPECT_EQ(static_cast<int>(entries), c.contestants);
-    ExpectReadableStrip(shot, shot.Shoot("answering"), entries);
+    const std::string answering = shot.Shoot("answering");
+    ExpectReadableStrip(shot, answering, entries);
+    ExpectSolidNamePills(shot, answering);
 
     // The reveal: the strip opens, the right answer shows beside it, then the round's message.
     ASSERT_TRUE(game.Answer(true));

@@ -69,14 +69,16 @@ TEST(GlRenderMeshBatch, LongLitTrianglesAreSplitWithoutCracksAndUnlitOnesKept) {
     batch.SetLightSpacing(spacing);
     batch.Add(PartOf(plane, floor));
     batch.Build({0, 10, 0});
-    EXPECT_GT(batch.Triangles(), 2 * (40 / 4) * (30 / 4));
+    EXPECT_GT(batch.Triangles(), 2 * (40 / 4) * (30 / 4) / 2);
     EXPECT_NEAR(Area(batch), 1200.0f, 0.5f) << "the same surface";
     // Without cracks, every inner edge is shared by two triangles and only the rim's edges stand alone.
     std::map<std::tuple<float, float, float, float>, int> edges;
     for (size_t i = 0; i < batch.Indices().size(); i += 3)
         for (int e = 0; e < 3; ++e) {
             glm::vec3 a = Corner(batch, i + e), b = Corner(batch, i + (e + 1) % 3);
-            EXPECT_LE(glm::length(b - a), spacing + 1e-4f);
+            // Within 20 units of the eye the spacing holds; farther it grows with the distance.
+            const float distance = glm::length(0.5f * (a + b) - glm::vec3(0, 10, 0));
+            EXPECT_LE(glm::length(b - a), spacing * std::max(1.0f, distance / 20.0f) + 1e-4f);
             if (std::tie(a.x, a.z) > std::tie(b.x, b.z)) std::swap(a, b);
             ++edges[{a.x, a.z, b.x, b.z}];
         }

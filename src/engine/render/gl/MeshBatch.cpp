@@ -14,6 +14,8 @@ namespace {
 // A long sliver halves its longest edge this many times at most.
 constexpr int kMaxSplitDepth = 12;
 constexpr uint32_t kUnused = UINT32_MAX;
+// Within this distance of the eye (world units) the light spacing holds as it is.
+constexpr float kNearSplit = 20.0f;
 
 uint32_t PackColor(const glm::vec4& color) {
     auto channel = [](float value, int shift) {
@@ -60,7 +62,7 @@ void MeshBatch::Append(const Part& part) {
                             part.emission, lit});
     }
     const std::vector<uint32_t>& indices = part.mesh->indices;
-    const float longest = part.lit ? lightSpacing_ * lightSpacing_ : 0.0f;
+    const bool splits = part.lit && lightSpacing_ > 0.0f;
     // Only vertices of triangles that are kept go out.
     remap_.assign(scratch_.size(), kUnused);
     auto keep = [this](uint32_t index) {
@@ -77,23 +79,29 @@ void MeshBatch::Append(const Part& part) {
         const Vertex& b = scratch_[ib];
         const Vertex& c = scratch_[ic];
         if (glm::dot(glm::cross(b.position - a.position, c.position - a.position), eye_ - a.position) <= 0.0f) continue;
-        if (longest > 0.0f &&
-            std::max({LengthSquared(b.position - a.position), LengthSquared(c.position - b.position),
-                      LengthSquared(a.position - c.position)}) > longest)
+        if (splits && (TooLong(a, b) || TooLong(b, c) || TooLong(c, a)))
             Split(a, b, c, 0);
         else
             indices_.insert(indices_.end(), {keep(ia), keep(ib), keep(ic)});
     }
 }
 
-// Halves the longest edge until every edge is within the light spacing. Neighbours halve a shared
-// edge at the same midpoint, so the split surface has no cracks.
+// Far from the eye a span covers less of the screen, so the spacing grows with the distance.
+bool MeshBatch::TooLong(const Vertex& a, const Vertex& b) const {
+    const glm::vec3 middle = 0.5f * (a.position + b.position);
+    const float spacing = lightSpacing_ * std::max(1.0f, glm::length(middle - eye_) / kNearSplit);
+    return LengthSquared(b.position - a.position) > spacing * spacing;
+}
+
+// Halves the longest edge that is too long until none is. Whether an edge is too long depends on
+// the edge alone, so neighbours halve a shared edge alike, at the same midpoint: the split surface
+// has no cracks.
 void MeshBatch::Split(const Vertex& a, const Vertex& b, const Vertex& c, int depth) {
-    const float ab = LengthSquared(b.position - a.position);
-    const float bc = LengthSquared(c.position - b.position);
-    const float ca = LengthSquared(a.position - c.position);
+    const float ab = TooLong(a, b) ? LengthSquared(b.position - a.position) : 0.0f;
+    const float bc = TooLong(b, c) ? LengthSquared(c.position - b.position) : 0.0f;
+    const float ca = TooLong(c, a) ? LengthSquared(a.position - c.position) : 0.0f;
     const float longest = std::max({ab, bc, ca});
-    if (depth >= kMaxSplitDepth || longest <= lightSpacing_ * lightSpacing_) {
+    if (depth >= kMaxSplitDepth || longest == 0.0f) {
         Emit(a, b, c);
         return;
     }

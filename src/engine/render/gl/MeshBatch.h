@@ -36,7 +36,8 @@ public:
         float order;  // parts go out in rising order: nearest first, so hidden pixels are skipped early
     };
 
-    // Edge length above which lit triangles are split; 0 (the default) splits nothing.
+    // Edge length above which lit triangles are split near the eye (more far from it); 0 (the
+    // default) splits nothing.
     void SetLightSpacing(float spacing) { lightSpacing_ = spacing; }
     void Clear();
     void Add(const Part& part);
@@ -50,6 +51,7 @@ public:
 
 private:
     void Append(const Part& part);
+    bool TooLong(const Vertex& a, const Vertex& b) const;
     void Split(const Vertex& a, const Vertex& b, const Vertex& c, int depth);
     void Emit(const Vertex& a, const Vertex& b, const Vertex& c);
 

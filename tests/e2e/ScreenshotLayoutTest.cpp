@@ -100,7 +100,14 @@ int InkRows(const Picture& picture, const Box& box) {
     return first < 0 ? 0 : last - first + 1;
 }
 
-bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
+// A test of the window: skipped where no display can be opened.
+template <class Param>
+class WindowTest : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "no display";
+    }
+};
 
 // ---------------------------------------------------------------------------------------------
 // The ranking strip on maps of 10, 50 and 100 contestants.
@@ -115,12 +122,8 @@ std::string StripName(const ::testing::TestParamInfo<StripCase>& info) {
     return std::to_string(info.param.contestants) + "_contestants_" + SizeName(info.param.size);
 }
 
-class ScreenshotStripTest : public ::testing::TestWithParam<StripCase> {
+class ScreenshotStripTest : public WindowTest<StripCase> {
 protected:
-    void SetUp() override {
-        if (!HasDisplay()) GTEST_SKIP() << "no display";
-    }
-
     // Every shown bar is whole, as tall as the others, and its label's text is tall enough.
     void ExpectReadableStrip(ScreenshotTest& shot, const std::string& file, size_t entries) {
         const std::vector<std::optional<Box>> rungs = shot.Rungs();
@@ -220,12 +223,7 @@ std::optional<Picture::Rgb> FigureColour(const Picture& picture, double x0, doub
     return Picture::Rgb{static_cast<int>(r / count), static_cast<int>(g / count), static_cast<int>(b / count)};
 }
 
-class ScreenshotShopTest : public ::testing::TestWithParam<Size> {
-protected:
-    void SetUp() override {
-        if (!HasDisplay()) GTEST_SKIP() << "no display";
-    }
-};
+class ScreenshotShopTest : public WindowTest<Size> {};
 
 TEST_P(ScreenshotShopTest, TheSidePreviewsAreTheCharactersTheArrowsLeadToAndNothingPeeksBehind) {
     ScreenshotTest shot(GetParam(), {}, "shop");
@@ -294,12 +292,7 @@ double ChangedShare(const Picture& a, const Picture& b, double y0, double y1) {
     return count ? static_cast<double>(changed) / static_cast<double>(count) : 1.0;
 }
 
-class ScreenshotHomeTest : public ::testing::TestWithParam<Size> {
-protected:
-    void SetUp() override {
-        if (!HasDisplay()) GTEST_SKIP() << "no display";
-    }
-};
+class ScreenshotHomeTest : public WindowTest<Size> {};
 
 // The first frame drawn in the home state already shows the home arena as it stays: the same as the
 // next frame, but for the contestants' idle moves.

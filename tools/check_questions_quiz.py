@@ -36,8 +36,8 @@ CAPITAL_FORM = re.compile(r"^What is the capital of (.+)\?$")
 CAPITAL_FILES = "Capitals"
 QUIZ_SOURCES = ("questions_quiz.json", "quiz_*.json")
 
-MIN_CATEGORIES = 17
-MIN_QUESTIONS = 1400
+MIN_CATEGORIES = 22
+MIN_QUESTIONS = 2100
 MIN_CAPITALS = 160
 MAX_CAPITAL_SHARE = 1 / 8
 MAX_ANSWER_LENGTH = 22

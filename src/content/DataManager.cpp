@@ -1,5 +1,8 @@
 #include "content/DataManager.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "framework/ADataManager.h"
 
 namespace Orvanta {
@@ -8,10 +11,18 @@ ENGINE_REGISTER_COMPONENT(DataManager)
 
 using Playframe::ADataManager;
 
+namespace {
+// The saved values are 32-bit: a sum past either end stays at that end instead of wrapping.
+int SaturatedSum(int a, int b) {
+    return static_cast<int>(std::clamp(static_cast<long long>(a) + b, static_cast<long long>(INT_MIN),
+                                       static_cast<long long>(INT_MAX)));
+}
+}
+
 int DataManager::GetLevel() const { return ADataManager::GetInt(LEVEL, DEFAULT_LEVEL); }
 
 int DataManager::NextLevel() {
-    const int level = GetLevel() + 1;
+    const int level = SaturatedSum(GetLevel(), 1);
     ADataManager::SetInt(LEVEL, level);
     return level;
 }
@@ -41,6 +52,6 @@ float DataManager::GetUnlockMapFill() const { return ADataManager::GetFloat(UNLO
 
 int DataManager::GetCoins() const { return ADataManager::GetInt(COINS, 0); }
 
-void DataManager::AddCoins(int coins) { ADataManager::SetInt(COINS, GetCoins() + coins); }
+void DataManager::AddCoins(int coins) { ADataManager::SetInt(COINS, SaturatedSum(GetCoins(), coins)); }
 
 }

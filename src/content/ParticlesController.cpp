@@ -1,6 +1,5 @@
 #include "content/ParticlesController.h"
 
-#include "content/DataManager.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
 #include "engine/serial/FieldVisitor.h"
@@ -57,8 +56,12 @@ void ParticlesController::Activate() {
 
 void ParticlesController::Land() {
     Effects();
-    if (DATAMANAGER) DATAMANAGER->AddCoins(value);
     GetNode()->GetScene()->Destroy(GetNode());
+}
+
+void ParticlesController::OnDestroyNotQuitting() {
+    const Game* game = GAME.Get();
+    if (game && game->menuMoney) game->menuMoney->Reveal(value);
 }
 
 void ParticlesController::Effects() {

@@ -3,8 +3,9 @@
 
 namespace Orvanta {
 
-// One flying coin of a reward: pops out in a random direction, pauses, flies to the coin
-// counter and credits its value to the saved coins as it lands.
+// One flying coin of a reward: pops out in a random direction, pauses and flies to the coin
+// counter. Its value is saved before it flies; the counter shows it when the coin lands, or
+// when the coin goes before it lands.
 class ParticlesController : public OvBehaviour {
     ENGINE_COMPONENT(ParticlesController)
 public:
@@ -26,6 +27,7 @@ public:
 
     void Visit(engine::FieldVisitor& v) override;
     void Start() override;
+    void OnDestroyNotQuitting() override;
 
 private:
     void Land();

@@ -20,6 +20,7 @@
 #include "engine/ui/UiTweens.h"
 #include "match/AMap.h"
 #include "match/Game.h"
+#include "screens/MenuMoney.h"
 #include "screens/ScreenServices.h"
 #include "screens/UITrophies.h"
 #include "screens/UnlockMap.h"
@@ -101,6 +102,8 @@ void MenuFinish::Display() {
     _moneyReward = MoneyReward(_money, map ? map->moneyMax : 0);
     tMoney->SetText("+" + OvIntegerExtensions::ToDisplay(_money));
     tMoneyClaim->SetText("+" + OvIntegerExtensions::ToDisplay(_moneyReward));
+    _credited = 0;
+    Credit(static_cast<float>(_money));
     GetNode()->SetActive(true);
     ComputeFill();
 }
@@ -116,6 +119,7 @@ void MenuFinish::Claim() {
         engine::tweens::Kill(self->bClaim->GetNode(), false);
         self->_canSeeAds = false;
         self->bNoThanks->interactable = false;
+        self->Credit(static_cast<float>(self->_moneyReward));
         self->InvokeCallback(CLAIM_DELAY, [self] {
             if (self) self->Take(static_cast<float>(self->_moneyReward));
         });
@@ -136,6 +140,7 @@ void MenuFinish::Take(float money) {
     _moneyReward = 0;
     _canSeeAds = false;
     AMap* map = game()->map.Get();
+    Credit(money);
     CreateCoins(SplitCoins(money, map ? map->moneyMax : 0));
     engine::Ref<MenuFinish> self(this);
     InvokeCallback(ParticlesController::EXPLOSION_MAX_TIME + 1.0f, [self] {
@@ -150,6 +155,16 @@ void MenuFinish::CreateCoins(const CoinSplit& coins) {
         copy->GetComponent<ParticlesController>()->value = coins.value;
         copy->SetActive(true);
     }
+}
+
+void MenuFinish::Credit(float money) {
+    const AMap* map = game()->map.Get();
+    const CoinSplit coins = SplitCoins(money, map ? map->moneyMax : 0);
+    const int owed = coins.count * coins.value - _credited;
+    if (owed <= 0 || !dataManager()) return;
+    dataManager()->AddCoins(owed);
+    if (game()->menuMoney) game()->menuMoney->HoldBack(owed);
+    _credited += owed;
 }
 
 void MenuFinish::ComputeFill() {

@@ -14,7 +14,8 @@ class UITrophies;
 class UnlockMap;
 
 // The end of a match: the rank, the coins it pays, a larger amount for a rewarded advertisement,
-// the coin payout and the map-unlock gauge.
+// the coin payout and the map-unlock gauge. The coins are saved as soon as they are won (the base
+// amount when the screen shows, the rest when the claim is granted); the flying coins show them.
 class MenuFinish : public OvBehaviour {
     ENGINE_COMPONENT(MenuFinish)
 public:
@@ -62,6 +63,10 @@ private:
     void Claim();
     void NoThanks();
     void CreateCoins(const CoinSplit& coins);
+    // Saves what a payout of `money` credits, less what this screen has saved already.
+    void Credit(float money);
+
+    int _credited = 0;
 };
 
 }

@@ -1,5 +1,8 @@
 #include "screens/MenuMoney.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "content/DataManager.h"
 #include "engine/serial/FieldVisitor.h"
 #include "engine/ui/Image.h"
@@ -20,8 +23,14 @@ void MenuMoney::Display() { GetNode()->SetActive(true); }
 
 void MenuMoney::Hide() { GetNode()->SetActive(false); }
 
+void MenuMoney::HoldBack(int coins) { _heldBack += std::max(coins, 0); }
+
+void MenuMoney::Reveal(int coins) { _heldBack = std::max(_heldBack - std::max(coins, 0), 0); }
+
 void MenuMoney::Update() {
-    if (tMoney && dataManager()) tMoney->SetText(OvIntegerExtensions::ToDisplay(dataManager()->GetCoins()));
+    if (!tMoney || !dataManager()) return;
+    const long long shown = static_cast<long long>(dataManager()->GetCoins()) - _heldBack;
+    tMoney->SetText(OvIntegerExtensions::ToDisplay(static_cast<int>(std::max<long long>(shown, INT_MIN))));
 }
 
 }

@@ -9,7 +9,8 @@ class Text;
 
 namespace Orvanta {
 
-// The always-visible coin counter; its icon is where the reward coins fly.
+// The always-visible coin counter; its icon is where the reward coins fly. A payout is saved
+// before its coins fly: the counter holds those coins back and shows each as it lands.
 class MenuMoney : public OvBehaviour {
     ENGINE_COMPONENT(MenuMoney)
 public:
@@ -18,9 +19,15 @@ public:
 
     void Display();
     void Hide();
+    // Coins already in the saved balance that the counter shows only once they land.
+    void HoldBack(int coins);
+    void Reveal(int coins);
 
     void Visit(engine::FieldVisitor& v) override;
     void Update() override;
+
+private:
+    int _heldBack = 0;
 };
 
 }

@@ -96,6 +96,16 @@ int DriverProcess::Finish(int timeoutMs) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+void DriverProcess::Kill() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    if (toChild_ >= 0) close(toChild_);
+    toChild_ = -1;
+    close(fromChild_);
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "crowdquiz-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;

@@ -16,6 +16,8 @@ public:
     nlohmann::json Command(const nlohmann::json& command, int timeoutMs = 60000) { return Send(command.dump(), timeoutMs); }
     // Closes stdin and waits for the exit code (-1 if it had to be killed).
     int Finish(int timeoutMs = 30000);
+    // Ends the game at once, as a crash or a power cut would: SIGKILL, no quit and no save.
+    void Kill();
     const std::string& DataDir() const { return dataDir_; }
 
 private:

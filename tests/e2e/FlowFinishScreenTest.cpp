@@ -53,7 +53,7 @@ TEST_F(FlowFinishScreen, AnAdvertisementClosedEarlyGrantsNothingAndDecliningPays
     ASSERT_TRUE(game.WatchAd(false)) << "closed as soon as it may be, before the reward";
     game.Step(0.5);
     EXPECT_EQ(game.GameState(), game_state::Finish);
-    EXPECT_EQ(game.ReadPrefs().count("COINS1"), 0u);
+    EXPECT_EQ(game.PrefInt("COINS1"), base) << "only the base, saved as the screen showed";
     EXPECT_TRUE(game.Interactable("MenuFinish", "bNoThanks"));
     EXPECT_TRUE(game.WaitUntil([&] { return game.Interactable("MenuFinish", "bClaim"); }, 5.0,
                                "the claim offered again once an advertisement is ready"));
@@ -65,7 +65,7 @@ TEST_F(FlowFinishScreen, AnAdvertisementClosedEarlyGrantsNothingAndDecliningPays
     EXPECT_FALSE(game.Interactable("MenuFinish", "bNoThanks"));
     ASSERT_TRUE(game.AdShown()) << "an interstitial comes before the payout";
     game.Step(3.0);
-    EXPECT_EQ(game.ReadPrefs().count("COINS1"), 0u) << "no coin flies while the interstitial shows";
+    EXPECT_EQ(game.Text("MenuMoney", "tMoney"), "0") << "no coin flies while the interstitial shows";
     EXPECT_FALSE(game.Played("coin", sounds));
     ASSERT_TRUE(game.WatchAd(false));
 

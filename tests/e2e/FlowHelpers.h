@@ -129,6 +129,8 @@ public:
 
     // Ends the game through the protocol; returns its exit code.
     int Quit();
+    // Ends the game with SIGKILL.
+    void Kill() { process_.Kill(); }
 
 private:
     // Path of child `index` of `parent`, or "" when a sibling before it shares its name.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "MatchScene.h"
 #include "content/DataManager.h"
 #include "engine/prefs/PrefsStore.h"
@@ -78,6 +80,28 @@ TEST(DataManagerTest, CountersAndBalance) {
     EXPECT_EQ(data->GetCoins(), -20) << "the balance is not clamped";
     data->SetUnlockMapFill(1.5f);
     EXPECT_FLOAT_EQ(data->GetUnlockMapFill(), 1.5f) << "returned as stored";
+}
+
+TEST(DataManagerTest, CoinsAndLevelStopAtTheEndsOfTheirSavedRange) {
+    const struct {
+        int balance, added, expected;
+    } coins[] = {
+        {2147483600, 100, INT_MAX}, {INT_MAX, 1, INT_MAX},   {INT_MAX - 5, 5, INT_MAX}, {INT_MAX, -7, INT_MAX - 7},
+        {INT_MIN + 3, -10, INT_MIN}, {-5, INT_MIN, INT_MIN}, {100, INT_MAX, INT_MAX},
+    };
+    for (const auto& c : coins) {
+        MatchScene s;
+        DataManager* data = Save(s);
+        Playframe::ADataManager::SetInt(DataManager::COINS, c.balance);
+        data->AddCoins(c.added);
+        EXPECT_EQ(data->GetCoins(), c.expected) << c.balance << " + " << c.added;
+    }
+    MatchScene s;
+    DataManager* data = Save(s);
+    Playframe::ADataManager::SetInt(DataManager::LEVEL, INT_MAX - 1);
+    EXPECT_EQ(data->NextLevel(), INT_MAX);
+    EXPECT_EQ(data->NextLevel(), INT_MAX);
+    EXPECT_EQ(data->GetLevel(), INT_MAX);
 }
 
 TEST(DataManagerTest, SaveStoreEncodings) {

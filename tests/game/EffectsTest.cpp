@@ -12,12 +12,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/serial/Template.h"
+#include "engine/ui/Text.h"
 #include "match/AMap.h"
 #include "match/Game.h"
 #include "match/Map0.h"
 #include "match/Map1.h"
 #include "match/MapAnimation.h"
 #include "match/MapFreeze.h"
+#include "screens/MenuMoney.h"
 
 using namespace Orvanta;
 
@@ -64,10 +66,27 @@ TEST(ParticlesDestroyerTest, TheLongestMainDurationDecides) {
     EXPECT_FALSE(effect);
 }
 
-TEST(ParticlesControllerTest, CoinCreditsItsValueOnArrivalOnly) {
+namespace {
+
+// The coin counter of the scene, holding back a payout that is saved already, as the finish
+// screen leaves it before its coins fly.
+MenuMoney* CounterHoldingBack(MatchScene& s, int coins) {
+    engine::Node* node = s.scene.CreateNode("MenuMoney");
+    auto* money = node->AddComponent<MenuMoney>();
+    money->tMoney = s.scene.CreateNode("tMoney", node)->AddComponent<engine::Text>();
+    s.game->menuMoney = money;
+    s.data->AddCoins(coins);
+    money->HoldBack(coins);
+    return money;
+}
+
+}
+
+TEST(ParticlesControllerTest, TheCounterShowsEachCoinAsItLandsAndTheCoinsSaveNothing) {
     MatchScene s;
     s.StartFramework();
     s.BuildAndStart();
+    MenuMoney* money = CounterHoldingBack(s, 70);
     std::vector<engine::Ref<engine::Node>> coins;
     for (int i = 0; i < 10; ++i) {
         engine::Node* coin = engine::Template::Instantiate("Coins/Coin", s.scene.CreateNode("Screen"));
@@ -77,23 +96,27 @@ TEST(ParticlesControllerTest, CoinCreditsItsValueOnArrivalOnly) {
     s.Seconds(0.3f);
     for (const auto& coin : coins) EXPECT_FALSE(coin->ActiveSelf()) << "hidden before the burst";
     s.Seconds(1.45f);
-    EXPECT_EQ(s.data->GetCoins(), 0) << "no coin lands before 1.8 s";
+    EXPECT_EQ(money->tMoney->GetText(), "0") << "no coin lands before 1.8 s";
     for (const auto& coin : coins) EXPECT_TRUE(coin->ActiveSelf());
     s.Seconds(0.3f);
-    EXPECT_EQ(s.data->GetCoins(), 70);
+    EXPECT_EQ(money->tMoney->GetText(), "70");
+    EXPECT_EQ(s.data->GetCoins(), 70) << "saved once, before the coins flew";
     for (const auto& coin : coins) EXPECT_FALSE(coin);
     EXPECT_GE(s.CountSound("coin"), 1u);
 }
 
-TEST(ParticlesControllerTest, CoinDestroyedOnTheWayCreditsNothing) {
+TEST(ParticlesControllerTest, ACoinGoneBeforeItLandsIsShownAtOnce) {
     MatchScene s;
     s.BuildAndStart();
+    MenuMoney* money = CounterHoldingBack(s, 50);
     engine::Node* coin = engine::Template::Instantiate("Coins/Coin", nullptr);
     coin->GetComponent<ParticlesController>()->value = 50;
     s.Seconds(1.0f);
+    EXPECT_EQ(money->tMoney->GetText(), "0");
     s.scene.Destroy(coin);
-    s.Seconds(2.0f);
-    EXPECT_EQ(s.data->GetCoins(), 0);
+    s.Seconds(0.1f);
+    EXPECT_EQ(money->tMoney->GetText(), "50");
+    EXPECT_EQ(s.data->GetCoins(), 50);
 }
 
 TEST(MapVariantsTest, EmptyLoserListDoesNothing) {

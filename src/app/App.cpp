@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 
 #include <SDL.h>
 
@@ -39,11 +40,26 @@ Scene& App::GetScene() { return *scene_; }
 bool App::OpenStore() {
     std::string file = PrefsStore::DefaultFile();
     if (!options_.dataDir.empty()) file = (std::filesystem::path(options_.dataDir) / "prefs.sqlite").string();
-    if (!PrefsStore::Current().Open(file)) {
-        Log::Error("[App] could not open the save store at " + file + "; progress will not be kept");
+    PrefsStore& store = PrefsStore::Current();
+    if (store.Open(file)) {
+        if (store.IsReadOnly())
+            Log::Error("[App] the save store at " + file + " can only be read: progress will not be saved");
+        return true;
+    }
+    if (store.InUseElsewhere()) {
+        ReportFolderInUse(std::filesystem::path(file).parent_path().string());
         return false;
     }
+    Log::Error("[App] could not open the save store at " + file + "; progress will not be kept");
     return true;
+}
+
+// Two games on one save would overwrite each other's coins: the second one says so and leaves.
+void App::ReportFolderInUse(const std::string& folder) const {
+    const std::string message = "Another Crowd Quiz is already running on the data folder " + folder +
+                                ". Only one game can use a data folder at a time; this one closes.";
+    std::cerr << "crowdquiz: " << message << std::endl;
+    if (!options_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Crowd Quiz", message.c_str(), nullptr);
 }
 
 void App::SetUpBackends() {
@@ -63,6 +79,7 @@ void App::RegisterSystems() {
     ParticleSystem::InstallSimulation(*loop_);
     RenderBackend& renderer = window_ ? window_->Renderer() : *nullRenderer_;
     loop_->AddSystem(FrameLoop::Phase::Render, [this, &renderer] { renderer.Render(*scene_); });
+    loop_->AddSystem(FrameLoop::Phase::Render, [] { PrefsStore::Current().EndWriteBurst(); });
     if (window_) window_->SetPauseHandler([this](bool paused) { scene_->SendApplicationPause(paused); });
 }
 
@@ -77,7 +94,7 @@ bool App::LoadGameScene() {
 bool App::Init() {
     if (options_.seed) Random::Seed(*options_.seed);
     ContentStore::SetRoot(options_.assets);
-    OpenStore();
+    if (!OpenStore()) return false;
     SetUpBackends();
     scene_ = std::make_unique<Scene>();
     loop_ = std::make_unique<FrameLoop>(*scene_);

@@ -36,7 +36,9 @@ public:
     static constexpr float kFixedStep = 1.0f / 30.0f;
 
 private:
+    // False only when another game holds the data folder.
     bool OpenStore();
+    void ReportFolderInUse(const std::string& folder) const;
     void SetUpBackends();
     void RegisterSystems();
     bool LoadGameScene();

@@ -186,4 +186,33 @@ TEST(DriverOutputTest, AReaderThatLeavesEndsTheGameCleanly) {
     EXPECT_EQ(notices, 1u) << log.str();
 }
 
+// Two games on one data folder would each cache and rewrite the same coins: the second one finds
+// the folder in use, says so in one line and leaves before it writes anything.
+TEST(DriverDataFolderTest, ASecondGameOnTheSameFolderSaysSoAndLeavesWithoutWriting) {
+    TempDir data;
+    DriverProcess first({"--headless"}, data.Path());
+    ASSERT_EQ(first.Command({{"cmd", "step"}, {"seconds", 0.5}}).value("ok", false), true);
+    const auto launches = [&first] {
+        const json answer = first.Command({{"cmd", "prefs"}});
+        for (const json& row : answer["prefs"])
+            if (row["key"] == "OV_PLAYER_LAUNCH_COUNT1") return row["value"];
+        return json();
+    };
+    const json before = launches();
+    ASSERT_EQ(before, 1);
+
+    const CommandOutput second = RunCommand("echo '{\"cmd\":\"quit\"}' | '" + std::string(CROWDQUIZ_BINARY) +
+                                            "' --headless --drive --data-dir '" + data.Path() + "' 2>&1");
+    EXPECT_EQ(second.exitCode, 1);
+    size_t notices = 0;
+    for (const std::string& line : second.lines) {
+        EXPECT_EQ(line.find("\"ok\""), std::string::npos) << "it answered: " << line;
+        notices += line.find("crowdquiz: Another Crowd Quiz is already running on the data folder " + data.Path()) == 0;
+    }
+    EXPECT_EQ(notices, 1u);
+    EXPECT_EQ(launches(), before) << "the second game counted no launch";
+    EXPECT_EQ(first.Command({{"cmd", "quit"}}).value("ok", false), true);
+    EXPECT_EQ(first.Finish(), 0);
+}
+
 }

@@ -37,7 +37,8 @@ TEST_P(FlowFirstMatch, WinsToTheFinishScreenAndGoesHomeWithTheCoinsAndTheNextLev
     }
     EXPECT_EQ(claim, std::max(3 * base, base + moneyMax / 10));
     EXPECT_EQ(game.PrefInt("LEVEL1"), 2) << "the finish screen comes after the level advanced";
-    EXPECT_EQ(game.ReadPrefs().count("COINS1"), 0u) << "nothing is paid before the player chooses";
+    EXPECT_EQ(game.PrefInt("COINS1"), CreditedCoins(base, moneyMax)) << "the base is saved as the screen shows";
+    EXPECT_EQ(game.Text("MenuMoney", "tMoney"), "0") << "and shown as its coins land";
 
     ASSERT_TRUE(game.Collect(false));
     EXPECT_EQ(game.PrefInt("COINS1"), CreditedCoins(base, moneyMax));

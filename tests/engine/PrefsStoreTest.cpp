@@ -355,6 +355,21 @@ TEST_F(PrefsStoreTest, StoreLockedByAnotherProcessIsNotMovedAside) {
     EXPECT_EQ(store_.GetInt("COINS1", -1), 250);
 }
 
+TEST_F(PrefsStoreTest, ASecondStoreOnTheSameFileFindsItInUseAndWritesNothing) {
+    ASSERT_TRUE(store_.Open(file_));
+    store_.SetInt("COINS1", 100);
+    PrefsStore second;
+    EXPECT_FALSE(second.Open(file_));
+    EXPECT_TRUE(second.InUseElsewhere());
+    second.SetInt("COINS1", 5);
+    EXPECT_EQ(store_.GetInt("COINS1", 0), 100);
+    EXPECT_EQ(Rows(file_, "SELECT value FROM prefs WHERE key = 'COINS1'"), std::vector<std::string>{"100"});
+    store_.Close();
+    ASSERT_TRUE(second.Open(file_)) << "free once the first one closed";
+    EXPECT_FALSE(second.InUseElsewhere());
+    EXPECT_EQ(second.GetInt("COINS1", 0), 100);
+}
+
 TEST_F(PrefsStoreTest, ClosedStoreReadsDefaultsAndLogsDroppedWritesOnce) {
     store_.SetInt("COINS1", 5);
     store_.SetString("PSEUDO1", "Kim");

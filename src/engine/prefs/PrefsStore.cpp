@@ -2,14 +2,19 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace engine {
@@ -24,6 +29,9 @@ constexpr const char* kCreateSchema =
     "PRAGMA user_version = 1;"
     "COMMIT;";
 constexpr int kBusyTimeoutMs = 1000;
+// The log is folded into the file every 32 pages and cut back to 128 KB, so a store of a few KB
+// needs well under a megabyte of disk.
+constexpr const char* kLogLimits = "PRAGMA wal_autocheckpoint = 32; PRAGMA journal_size_limit = 131072;";
 
 constexpr const char* kInt = "int";
 constexpr const char* kFloat = "float";
@@ -32,6 +40,30 @@ constexpr const char* kString = "string";
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// The file can be read but not written: a read-only folder or file, or no space left.
+bool IsNoWriting(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+           primary == SQLITE_IOERR || primary == SQLITE_PERM;
+}
+
+// A URI naming the file for a read-only open; immutable also reads without the log's shared memory,
+// which a read-only folder cannot hold.
+std::string ReadOnlyUri(const std::string& path, bool immutable) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[c & 0xF];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + (immutable ? "?immutable=1" : "?mode=ro");
 }
 
 // Runs one statement and returns the first column of its first row as text.
@@ -101,6 +133,7 @@ PrefsStore::~PrefsStore() { Close(); }
 
 bool PrefsStore::Open(const std::string& file) {
     Close();
+    inUse_ = false;
     if (file.empty()) {
         Log::Error("PrefsStore: no store file given; running without saved preferences");
         return false;
@@ -116,7 +149,22 @@ bool PrefsStore::Open(const std::string& file) {
     }
 
     std::string reason;
-    Outcome outcome = OpenDatabase(path.string(), reason);
+    Outcome outcome = Lock(path.string(), reason);
+    if (outcome == Outcome::InUse) {
+        inUse_ = true;
+        Log::Error("PrefsStore: " + path.string() + " is in use by another game: " + reason);
+        return false;
+    }
+    outcome = OpenDatabase(path.string(), Access::ReadWrite, reason);
+    if (outcome == Outcome::Failed && IsNoWriting(failure_) && std::filesystem::exists(path, ec)) {
+        const std::string writeReason = reason;
+        outcome = OpenReadOnly(path.string(), reason);
+        if (outcome == Outcome::Ready) {
+            Log::Error("PrefsStore: " + path.string() + " cannot be written (" + writeReason +
+                       "); opened it read-only: progress is not saved");
+            return true;
+        }
+    }
     if (outcome == Outcome::Unusable) {
         const std::filesystem::path target = FreeBrokenName(path.string());
         std::string moveError;
@@ -124,37 +172,91 @@ bool PrefsStore::Open(const std::string& file) {
             Log::Error("PrefsStore: " + path.string() + " is not a usable preferences store (" + reason +
                        ") and could not be moved to " + target.string() + ": " + moveError +
                        "; running without saved preferences");
+            Close();
             return false;
         }
         Log::Error("PrefsStore: " + path.string() + " is not a usable preferences store (" + reason +
                    "); moved it to " + target.string() + " and started a fresh store");
-        outcome = OpenDatabase(path.string(), reason);
+        outcome = OpenDatabase(path.string(), Access::ReadWrite, reason);
     }
     if (outcome != Outcome::Ready) {
         Log::Error("PrefsStore: cannot open " + path.string() + ": " + reason +
                    "; running without saved preferences");
+        Close();
         return false;
     }
     Log::Info("PrefsStore: opened " + path.string());
     return true;
 }
 
-PrefsStore::Outcome PrefsStore::OpenDatabase(const std::string& path, std::string& reason) {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE;
-    const int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+// One game per data folder: two processes each caching and rewriting the same keys lose writes.
+// A file system without advisory locks (or a read-only folder holding no lock file) opens unlocked.
+PrefsStore::Outcome PrefsStore::Lock(const std::string& path, std::string& reason) {
+    const std::string lockFile = path + ".lock";
+    int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) fd = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Outcome::Ready;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) {
+            reason = "another process holds " + lockFile;
+            return Outcome::InUse;
+        }
+        Log::Info("PrefsStore: " + lockFile + " cannot be locked here (" + std::strerror(error) +
+                  "); a second game on this folder would not be noticed");
+        return Outcome::Ready;
+    }
+    lockFd_ = fd;
+    return Outcome::Ready;
+}
+
+PrefsStore::Outcome PrefsStore::OpenDatabase(const std::string& path, Access access, std::string& reason) {
+    const bool writable = access == Access::ReadWrite;
+    const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) |
+                      SQLITE_OPEN_EXRESCODE;
+    const std::string name = writable ? path : ReadOnlyUri(path, access == Access::Immutable);
+    int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr);
     Outcome outcome = Outcome::Failed;
     bool fresh = false;
+    readOnly_ = !writable;
     if (rc != SQLITE_OK) {
         reason = Describe(db_, rc);
         outcome = IsDamage(rc) ? Outcome::Unusable : Outcome::Failed;
+    } else if (writable && sqlite3_db_readonly(db_, "main") == 1) {
+        // SQLite falls back to reading a file it may not write.
+        reason = "the file or its folder is read-only";
+        rc = SQLITE_READONLY;
     } else {
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
         outcome = CheckContents(fresh, reason);
-        if (outcome == Outcome::Ready &&
-            !(Configure(reason) && (!fresh || CreateSchema(reason)) && PrepareStatements(reason)))
+        if (outcome == Outcome::Ready && fresh && !writable) {
+            reason = "no store to read";
             outcome = Outcome::Failed;
+        }
+        if (outcome == Outcome::Ready &&
+            !((!writable || Configure(reason)) && (!fresh || CreateSchema(reason)) && PrepareStatements(reason)))
+            outcome = Outcome::Failed;
+        if (outcome != Outcome::Ready) rc = sqlite3_extended_errcode(db_);
     }
+    const int lockFd = lockFd_;
+    lockFd_ = -1;  // a failed attempt keeps the folder's lock for the next one
     if (outcome != Outcome::Ready) Close();
+    lockFd_ = lockFd;
+    failure_ = outcome == Outcome::Ready ? SQLITE_OK : rc;
+    return outcome;
+}
+
+// A read-only open reads the log through its shared memory when it can; otherwise the file alone
+// is read as it stands, without the writes still in the log (they stay there for a later run).
+PrefsStore::Outcome PrefsStore::OpenReadOnly(const std::string& path, std::string& reason) {
+    Outcome outcome = OpenDatabase(path, Access::ReadOnly, reason);
+    if (outcome != Outcome::Failed) return outcome;
+    outcome = OpenDatabase(path, Access::Immutable, reason);
+    std::error_code ec;
+    const auto logBytes = std::filesystem::file_size(path + "-wal", ec);
+    if (outcome == Outcome::Ready && !ec && logBytes > 0)
+        Log::Error("PrefsStore: the last writes, in " + path + "-wal, cannot be read and are not shown");
     return outcome;
 }
 
@@ -215,6 +317,7 @@ bool PrefsStore::Configure(std::string& reason) {
         const char* sync = mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
         rc = sqlite3_exec(db_, sync, nullptr, nullptr, nullptr);
     }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kLogLimits, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) reason = Describe(db_, rc);
     return rc == SQLITE_OK;
 }
@@ -249,7 +352,13 @@ void PrefsStore::Close() {
     FinalizeStatements();
     if (db_) sqlite3_close(db_);
     db_ = nullptr;
+    if (lockFd_ >= 0) ::close(lockFd_);
+    lockFd_ = -1;
     read_.clear();
+    unsaved_.clear();
+    readOnly_ = false;
+    fileHidden_ = false;
+    written_ = false;
     droppedWriteLogged_ = false;
 }
 
@@ -258,6 +367,8 @@ bool PrefsStore::IsOpen() const { return db_ != nullptr && get_ != nullptr; }
 const PrefsStore::Stored& PrefsStore::Read(const std::string& key) const {
     static const Stored kAbsent;
     if (!get_) return kAbsent;
+    if (auto it = unsaved_.find(key); it != unsaved_.end()) return it->second;
+    if (fileHidden_) return kAbsent;
     if (auto it = read_.find(key); it != read_.end()) return it->second;
     BindText(get_, 1, key);
     const int rc = sqlite3_step(get_);
@@ -299,6 +410,7 @@ std::string PrefsStore::GetString(const std::string& key, const std::string& def
 }
 
 void PrefsStore::SetInt(const std::string& key, int value) {
+    if (KeptInMemory(key, {true, kInt, SQLITE_INTEGER, value, 0.0, std::to_string(value)})) return;
     if (!CanWrite("SetInt")) return;
     read_.erase(key);
     BindText(set_, 1, key);
@@ -308,6 +420,7 @@ void PrefsStore::SetInt(const std::string& key, int value) {
 }
 
 void PrefsStore::SetFloat(const std::string& key, float value) {
+    if (KeptInMemory(key, {true, kFloat, SQLITE_FLOAT, 0, value, FloatText(value)})) return;
     if (!CanWrite("SetFloat")) return;
     read_.erase(key);
     BindText(set_, 1, key);
@@ -317,6 +430,7 @@ void PrefsStore::SetFloat(const std::string& key, float value) {
 }
 
 void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    if (KeptInMemory(key, {true, kString, SQLITE_TEXT, 0, 0.0, value})) return;
     if (!CanWrite("SetString")) return;
     read_.erase(key);
     BindText(set_, 1, key);
@@ -328,6 +442,7 @@ void PrefsStore::SetString(const std::string& key, const std::string& value) {
 bool PrefsStore::HasKey(const std::string& key) const { return Read(key).found; }
 
 void PrefsStore::DeleteKey(const std::string& key) {
+    if (KeptInMemory(key, {})) return;
     if (!CanWrite("DeleteKey")) return;
     read_.erase(key);
     BindText(delete_, 1, key);
@@ -335,23 +450,34 @@ void PrefsStore::DeleteKey(const std::string& key) {
 }
 
 void PrefsStore::DeleteAll() {
+    if (readOnly_ && IsOpen()) {
+        unsaved_.clear();
+        fileHidden_ = true;
+        return;
+    }
     if (!CanWrite("DeleteAll")) return;
     read_.clear();
     RunWrite(deleteAll_, "DeleteAll");
 }
 
 void PrefsStore::Save() {
-    if (!CanWrite("Save")) return;
+    if (readOnly_ || !CanWrite("Save")) return;
     // A full checkpoint syncs the WAL and then the database file.
     const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc != SQLITE_OK) Log::Error("PrefsStore: Save failed: " + Describe(db_, rc));
+}
+
+void PrefsStore::EndWriteBurst() {
+    if (!written_ || readOnly_ || !IsOpen()) return;
+    written_ = false;
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::All() const {
     std::vector<Entry> entries;
     if (!IsOpen()) return entries;
     int rc;
-    while ((rc = sqlite3_step(all_)) == SQLITE_ROW) {
+    while (!fileHidden_ && (rc = sqlite3_step(all_)) == SQLITE_ROW) {
         Entry entry{ColumnText(all_, 0), ColumnText(all_, 1), ""};
         switch (sqlite3_column_type(all_, 2)) {
         case SQLITE_FLOAT: entry.value = FloatText(sqlite3_column_double(all_, 2)); break;
@@ -360,8 +486,13 @@ std::vector<PrefsStore::Entry> PrefsStore::All() const {
         }
         entries.push_back(std::move(entry));
     }
-    if (rc != SQLITE_DONE) Log::Error("PrefsStore: listing failed: " + Describe(db_, rc));
+    if (!fileHidden_ && rc != SQLITE_DONE) Log::Error("PrefsStore: listing failed: " + Describe(db_, rc));
     sqlite3_reset(all_);
+    for (const auto& [key, stored] : unsaved_) {
+        std::erase_if(entries, [&key](const Entry& entry) { return entry.key == key; });
+        if (stored.found) entries.push_back({key, stored.type, stored.text});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return entries;
 }
 
@@ -373,10 +504,27 @@ bool PrefsStore::CanWrite(const char* operation) {
     return false;
 }
 
-void PrefsStore::RunWrite(sqlite3_stmt* statement, const char* operation) {
+bool PrefsStore::KeptInMemory(const std::string& key, Stored stored) {
+    if (!readOnly_ || !IsOpen()) return false;
+    unsaved_[key] = std::move(stored);
+    return true;
+}
+
+int PrefsStore::Step(sqlite3_stmt* statement) {
     const int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
-    if (rc != SQLITE_DONE) Log::Error(std::string("PrefsStore: ") + operation + " failed: " + Describe(db_, rc));
+    return rc;
+}
+
+void PrefsStore::RunWrite(sqlite3_stmt* statement, const char* operation) {
+    int rc = Step(statement);
+    if ((rc & 0xff) == SQLITE_FULL) {
+        // The log may hold the space: fold it into the file, empty it and try once more.
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        rc = Step(statement);
+    }
+    if (rc == SQLITE_DONE) written_ = true;
+    else Log::Error(std::string("PrefsStore: ") + operation + " failed: " + Describe(db_, rc));
 }
 
 PrefsStore& PrefsStore::Current() {

@@ -29,9 +29,14 @@ constexpr const char* kCreateSchema =
     "PRAGMA user_version = 1;"
     "COMMIT;";
 constexpr int kBusyTimeoutMs = 1000;
-// The log is folded into the file every 32 pages and cut back to 128 KB, so a store of a few KB
-// needs well under a megabyte of disk.
-constexpr const char* kLogLimits = "PRAGMA wal_autocheckpoint = 32; PRAGMA journal_size_limit = 131072;";
+// The log is folded into the file at the end of a frame once it holds 32 pages, and at once when
+// it reaches 128; its file is reused from the start, and cut back if a large write ever grew it,
+// so a store of a few KB needs about 600 KB of disk. Each fold syncs the disk, so it is not done
+// after every frame that writes; cutting the file back after every fold made each write cost
+// several times as much.
+constexpr int kLogPagesPerBurst = 32;
+constexpr int kLogPagesCap = 128;
+constexpr const char* kLogLimit = "PRAGMA journal_size_limit = 614400";
 
 constexpr const char* kInt = "int";
 constexpr const char* kFloat = "float";
@@ -317,7 +322,8 @@ bool PrefsStore::Configure(std::string& reason) {
         const char* sync = mode == "wal" ? "PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL";
         rc = sqlite3_exec(db_, sync, nullptr, nullptr, nullptr);
     }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kLogLimits, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kLogLimit, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) sqlite3_wal_hook(db_, &PrefsStore::OnCommit, this);
     if (rc != SQLITE_OK) reason = Describe(db_, rc);
     return rc == SQLITE_OK;
 }
@@ -358,7 +364,7 @@ void PrefsStore::Close() {
     unsaved_.clear();
     readOnly_ = false;
     fileHidden_ = false;
-    written_ = false;
+    logPages_ = 0;
     droppedWriteLogged_ = false;
 }
 
@@ -467,10 +473,20 @@ void PrefsStore::Save() {
     if (rc != SQLITE_OK) Log::Error("PrefsStore: Save failed: " + Describe(db_, rc));
 }
 
+int PrefsStore::OnCommit(void* self, sqlite3* db, const char* /*schema*/, int logPages) {
+    auto* store = static_cast<PrefsStore*>(self);
+    store->logPages_ = logPages;
+    if (logPages >= kLogPagesCap) store->Checkpoint(db);
+    return SQLITE_OK;
+}
+
+void PrefsStore::Checkpoint(sqlite3* db) {
+    sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    logPages_ = 0;
+}
+
 void PrefsStore::EndWriteBurst() {
-    if (!written_ || readOnly_ || !IsOpen()) return;
-    written_ = false;
-    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (logPages_ >= kLogPagesPerBurst && !readOnly_ && IsOpen()) Checkpoint(db_);
 }
 
 std::vector<PrefsStore::Entry> PrefsStore::All() const {
@@ -523,8 +539,7 @@ void PrefsStore::RunWrite(sqlite3_stmt* statement, const char* operation) {
         sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         rc = Step(statement);
     }
-    if (rc == SQLITE_DONE) written_ = true;
-    else Log::Error(std::string("PrefsStore: ") + operation + " failed: " + Describe(db_, rc));
+    if (rc != SQLITE_DONE) Log::Error(std::string("PrefsStore: ") + operation + " failed: " + Describe(db_, rc));
 }
 
 PrefsStore& PrefsStore::Current() {

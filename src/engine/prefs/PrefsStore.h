@@ -52,8 +52,8 @@ public:
     void DeleteAll();
     // Forces everything written so far onto permanent storage (survives power loss, not just a crash).
     void Save();
-    // Called once the writes of a frame are done: folds them from the log into the file, so the
-    // log stays small.
+    // Called once the writes of a frame are done: folds the log into the file when it has grown,
+    // so it stays small.
     void EndWriteBurst();
 
     std::vector<Entry> All() const;  // sorted by key
@@ -89,13 +89,15 @@ private:
     bool KeptInMemory(const std::string& key, Stored stored);
     void RunWrite(sqlite3_stmt* statement, const char* operation);
     int Step(sqlite3_stmt* statement);
+    static int OnCommit(void* self, sqlite3* db, const char* schema, int logPages);
+    void Checkpoint(sqlite3* db);
 
     sqlite3* db_ = nullptr;
     int lockFd_ = -1;
     int failure_ = 0;  // SQLite result of the last failed open step
     bool inUse_ = false;
     bool readOnly_ = false;
-    bool written_ = false;  // since the last checkpoint
+    int logPages_ = 0;  // in the write-ahead log since the last checkpoint
     bool droppedWriteLogged_ = false;
     bool fileHidden_ = false;  // a read-only store after DeleteAll reads nothing from its file
     std::map<std::string, Stored> unsaved_;  // what a read-only store was set

@@ -12,12 +12,11 @@ class FlowFinishScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(game.Started());
-        game.Step(1.0);
-        ASSERT_TRUE(game.StartMatch(Mode::Quiz));
-        ASSERT_TRUE(game.LoseAndDecline());
-        moneyMax = game.GetInt("AMap", "moneyMax");
-        base = AmountOf(game.Text("MenuFinish", "tMoney"));
-        claim = AmountOf(game.Text("MenuFinish", "tMoneyClaim"));
+        FlowGame::FinishOffer offer;
+        ASSERT_TRUE(game.LoseAQuizMatch(offer));
+        moneyMax = offer.moneyMax;
+        base = offer.base;
+        claim = offer.claim;
         ASSERT_EQ(game.Text("MenuFinish", "tRank"), "TOP 11");
         ASSERT_EQ(base, 50) << "the last rank pays the minimum";
         ASSERT_EQ(claim, std::max(3 * base, base + moneyMax / 10));

@@ -362,6 +362,15 @@ bool FlowGame::LoseAndDecline() {
     return WaitForGameState(game_state::Finish, 10.0);
 }
 
+bool FlowGame::LoseAQuizMatch(FinishOffer& offer) {
+    Step(1.0);
+    if (!StartMatch(Mode::Quiz) || !LoseAndDecline()) return false;
+    offer.moneyMax = GetInt("AMap", "moneyMax");
+    offer.base = AmountOf(Text("MenuFinish", "tMoney"));
+    offer.claim = AmountOf(Text("MenuFinish", "tMoneyClaim"));
+    return true;
+}
+
 bool FlowGame::Collect(bool claim) {
     if (!WaitForGameState(game_state::Finish, 10.0)) return false;
     if (claim) {

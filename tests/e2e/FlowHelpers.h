@@ -119,6 +119,12 @@ public:
     bool PlayUntilRank(int rank);
     // A wrong answer, then the second chance declined: ends at the finish screen.
     bool LoseAndDecline();
+    // What the finish screen offers: its base and claimable amounts, and the map's best-rank coins.
+    struct FinishOffer {
+        int base = 0, claim = 0, moneyMax = 0;
+    };
+    // From the home screen: a Quiz match lost on its first question, to the finish screen.
+    bool LoseAQuizMatch(FinishOffer& offer);
     // On the finish screen: claims through a rewarded advertisement or declines, back home.
     bool Collect(bool claim);
 

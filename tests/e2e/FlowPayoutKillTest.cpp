@@ -27,17 +27,12 @@ class FlowPayoutKillTest : public ::testing::TestWithParam<KillMoment> {};
 TEST_P(FlowPayoutKillTest, AKillLosesNoCoinOfTheMatch) {
     const KillMoment& moment = GetParam();
     TempDir data;
-    int base = 0, claim = 0, moneyMax = 0;
+    FlowGame::FinishOffer offer;
     {
         FlowGame game(data.Path(), 11);
         ASSERT_TRUE(game.Started());
-        game.Step(1.0);
-        ASSERT_TRUE(game.StartMatch(Mode::Quiz));
-        ASSERT_TRUE(game.LoseAndDecline());
-        moneyMax = game.GetInt("AMap", "moneyMax");
-        base = AmountOf(game.Text("MenuFinish", "tMoney"));
-        claim = AmountOf(game.Text("MenuFinish", "tMoneyClaim"));
-        ASSERT_GT(base, 0);
+        ASSERT_TRUE(game.LoseAQuizMatch(offer));
+        ASSERT_GT(offer.base, 0);
         if (moment.afterChoice >= 0.0) {
             if (moment.claim) {
                 ASSERT_TRUE(game.WaitUntil([&] { return game.Interactable("MenuFinish", "bClaim"); }, 10.0,
@@ -56,7 +51,7 @@ TEST_P(FlowPayoutKillTest, AKillLosesNoCoinOfTheMatch) {
     engine::PrefsStore store;
     ASSERT_TRUE(store.Open(data.Path() + "/prefs.sqlite"));
     EXPECT_EQ(store.GetInt("LEVEL1", 1), 2);
-    EXPECT_EQ(store.GetInt("COINS1", 0), CreditedCoins(moment.claim ? claim : base, moneyMax));
+    EXPECT_EQ(store.GetInt("COINS1", 0), CreditedCoins(moment.claim ? offer.claim : offer.base, offer.moneyMax));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,10 +69,9 @@ TEST(FlowPayoutCounterTest, TheCounterFollowsTheCoinsWhileTheStoreHoldsThePayout
     SeedPrefs(data.Path(), {{"COINS1", 1000}});
     FlowGame game(data.Path(), 11);
     ASSERT_TRUE(game.Started());
-    game.Step(1.0);
-    ASSERT_TRUE(game.StartMatch(Mode::Quiz));
-    ASSERT_TRUE(game.LoseAndDecline());
-    const int credited = CreditedCoins(AmountOf(game.Text("MenuFinish", "tMoney")), game.GetInt("AMap", "moneyMax"));
+    FlowGame::FinishOffer offer;
+    ASSERT_TRUE(game.LoseAQuizMatch(offer));
+    const int credited = CreditedCoins(offer.base, offer.moneyMax);
     game.Step(0.1);
     EXPECT_EQ(game.PrefInt("COINS1"), 1000 + credited);
     EXPECT_EQ(AmountOf(game.Text("MenuMoney", "tMoney")), 1000) << "nothing has flown yet";

@@ -56,10 +56,12 @@ bool App::OpenStore() {
 
 // Two games on one save would overwrite each other's coins: the second one says so and leaves.
 void App::ReportFolderInUse(const std::string& folder) const {
-    const std::string message = "Another Crowd Quiz is already running on the data folder " + folder +
-                                ". Only one game can use a data folder at a time; this one closes.";
-    std::cerr << "crowdquiz: " << message << std::endl;
-    if (!options_.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Crowd Quiz", message.c_str(), nullptr);
+    std::cerr << "crowdquiz: Another Crowd Quiz is already running on the data folder " << folder
+              << ". Only one game can use a data folder at a time; this one closes." << std::endl;
+    if (options_.headless) return;
+    const std::string box = "Another Crowd Quiz is already running\non the data folder\n" + folder +
+                            "\n\nOnly one game can use a data folder\nat a time: this one closes.";
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Crowd Quiz", box.c_str(), nullptr);
 }
 
 void App::SetUpBackends() {

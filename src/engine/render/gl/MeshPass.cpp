@@ -36,9 +36,9 @@ vec3 PointLights(vec3 world, vec3 normal) {
     vec3 sum = vec3(0.0);
     for (int i = 0; i < uPointCount; ++i) {
         vec3 toLight = uPointPosition[i] - world;
-        float distance = length(toLight);
-        float fade = clamp(1.0 - distance / max(uPointRange[i], 0.001), 0.0, 1.0);
-        sum += uPointColor[i] * fade * fade * max(dot(n, toLight / max(distance, 0.0001)), 0.0);
+        float reach = length(toLight);
+        float fade = clamp(1.0 - reach / max(uPointRange[i], 0.001), 0.0, 1.0);
+        sum += uPointColor[i] * fade * fade * max(dot(n, toLight / max(reach, 0.0001)), 0.0);
     }
     return sum;
 }

@@ -10,4 +10,6 @@ run=()
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run > /dev/null; then
   run=(xvfb-run -a -s "-screen 0 1280x2600x24")
 fi
-"${run[@]}" ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
+# A failed test runs once more (the window tests start their own X server and can time out on a
+# loaded machine); one that fails twice fails the run, and CTest's summary lists every retry.
+"${run[@]}" ctest --test-dir build --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@"

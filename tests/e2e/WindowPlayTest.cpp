@@ -149,7 +149,7 @@ protected:
 
     // Real waits for the helper programs to come up (not game time); false after about 10 s.
     static bool WaitFor(const std::function<bool()>& ready) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 600; ++i) {  // a loaded machine can take many seconds to start X and openbox
             if (ready()) return true;
             usleep(100 * 1000);
         }

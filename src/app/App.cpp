@@ -112,17 +112,21 @@ void App::Frame() {
     if (window_) window_->Present();
 }
 
+bool App::TimedFrame(float seconds) {
+    if (window_ && !window_->PollEvents()) return false;
+    loop_->Frame(std::min(seconds, kMaxFrameStep));
+    if (window_) window_->Present();
+    return true;
+}
+
 int App::RunWindowed() {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     while (!quitRequested_) {
-        if (window_ && !window_->PollEvents()) break;
         const auto now = Clock::now();
-        float dt = std::chrono::duration<float>(now - last).count();
+        const float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        dt = std::min(dt, 0.1f);
-        loop_->Frame(dt);
-        if (window_) window_->Present();
+        if (!TimedFrame(dt)) break;
         const int fps = Time::targetFrameRate() > 0 ? Time::targetFrameRate() : 60;
         const auto frameEnd = last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(1.0f / fps));
         const auto remaining = frameEnd - Clock::now();

@@ -20,6 +20,8 @@ public:
 
     bool Init();
     void Frame();  // one frame: a fixed 1/30 s headless, the measured frame time in a window
+    // One frame of the measured length (at most kMaxFrameStep); false once the window has closed.
+    bool TimedFrame(float seconds);
     int RunWindowed();
     void Quit();
     bool QuitRequested() const { return quitRequested_; }
@@ -34,6 +36,7 @@ public:
     const Options& GetOptions() const { return options_; }
 
     static constexpr float kFixedStep = 1.0f / 30.0f;
+    static constexpr float kMaxFrameStep = 0.1f;
 
 private:
     // False only when another game holds the data folder.

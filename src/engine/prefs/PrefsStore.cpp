@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
@@ -105,8 +106,19 @@ std::string ColumnText(sqlite3_stmt* statement, int column) {
 
 std::string FloatText(double value) {
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<float>(value));
+    const float f = static_cast<float>(value);
+#if defined(__cpp_lib_to_chars)
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, f);
     return std::string(buffer, result.ptr);
+#else
+    // Standard libraries without floating-point to_chars: the shortest %g text that reads back the same.
+    for (int digits = 6; digits < 9; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, f);
+        if (std::strtof(buffer, nullptr) == f) return buffer;
+    }
+    std::snprintf(buffer, sizeof buffer, "%.9g", f);
+    return buffer;
+#endif
 }
 
 std::filesystem::path FreeBrokenName(const std::string& path) {

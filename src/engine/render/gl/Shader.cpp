@@ -1,11 +1,13 @@
 #include "engine/render/gl/Shader.h"
 
+#include <string_view>
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/gl/GlProfile.h"
 
 namespace engine {
 
@@ -20,9 +22,22 @@ std::string InfoLog(GLuint object, bool isProgram) {
     return text.data();
 }
 
+// Sources are written for GLSL 3.30 in the subset that GLSL ES 3.00 shares; on an ES context (WebGL 2)
+// their #version line gives way to the ES one with default precisions.
+std::string ForContext(const char* source) {
+    static constexpr std::string_view kEsPreamble =
+        "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n";
+    std::string text(source);
+    if (!GlProfile::IsEs() || text.rfind("#version", 0) != 0) return text;
+    const size_t lineEnd = text.find('\n');
+    return std::string(kEsPreamble) + (lineEnd == std::string::npos ? "" : text.substr(lineEnd + 1));
+}
+
 GLuint Compile(const std::string& name, GLenum stage, const char* source) {
     const GLuint shader = glCreateShader(stage);
-    glShaderSource(shader, 1, &source, nullptr);
+    const std::string text = ForContext(source);
+    const char* adapted = text.c_str();
+    glShaderSource(shader, 1, &adapted, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -10,6 +10,7 @@
 
 #include "engine/content/ContentStore.h"
 #include "engine/core/Log.h"
+#include "engine/render/gl/GlProfile.h"
 #include "engine/render/gl/TextureCache.h"
 
 namespace engine {
@@ -38,14 +39,29 @@ std::vector<unsigned char> PaddedCoverage(SDL_Surface* surface) {
     return coverage;
 }
 
+// Into the bound page; without swizzles the page is RGBA and the coverage goes into every channel.
+void UploadCoverage(const glm::ivec2& corner, int width, int height, const std::vector<unsigned char>& coverage) {
+    if (GlProfile::HasTextureSwizzle()) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, width, height, GL_RED, GL_UNSIGNED_BYTE, coverage.data());
+        return;
+    }
+    std::vector<unsigned char> rgba(coverage.size() * 4);
+    for (size_t i = 0; i < coverage.size(); ++i) std::fill_n(rgba.begin() + static_cast<std::ptrdiff_t>(i * 4), 4, coverage[i]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+}
+
 // A coverage-only page that samples as premultiplied white.
 Texture NewPage(int width, int height) {
     Texture texture{0, width, height};
     glGenTextures(1, &texture.id);
     glBindTexture(GL_TEXTURE_2D, texture.id);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
-    const GLint swizzle[4] = {GL_RED, GL_RED, GL_RED, GL_RED};
-    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    if (GlProfile::HasTextureSwizzle()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+        for (GLenum channel : {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+            glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -119,8 +135,7 @@ const TextRenderer::Line* TextRenderer::Get(const std::string& utf8, float pixel
         if (!page) return nullptr;
         glBindTexture(GL_TEXTURE_2D, page->texture.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, corner.x, corner.y, blockWidth, blockHeight, GL_RED, GL_UNSIGNED_BYTE,
-                        coverage.data());
+        UploadCoverage(corner, blockWidth, blockHeight, coverage);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         const glm::vec2 pageSize(static_cast<float>(page->texture.width), static_cast<float>(page->texture.height));
         Line line;

@@ -14,7 +14,7 @@ sources=(
   freetype=2.12.1+dfsg-5+deb12u4
   sqlite3=3.40.1-2+deb12u2
 )
-packages=(emscripten nodejs chromium chromium-driver python3-selenium dpkg-dev tcl cmake make)
+packages=(emscripten nodejs chromium chromium-driver python3-selenium python3-pil dpkg-dev tcl cmake make)
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
@@ -79,7 +79,6 @@ build_sqlite() {  # the amalgamation is generated on the host (tclsh), then comp
 copy_headers() {
   mkdir -p "$prefix/include"
   for d in nlohmann glm; do
-    [ -d "/usr/include/$d" ] || { echo "missing /usr/include/$d: run tools/deps.sh first" >&2; exit 1; }
     rm -rf "${prefix:?}/include/$d"
     cp -r "/usr/include/$d" "$prefix/include/"
   done
@@ -97,6 +96,7 @@ build_once() {  # name, build command...
   touch "$stamp"
 }
 
+bash "$(dirname "$0")/../deps.sh"  # the desktop build's packages: the header-only libraries come from there
 install_packages
 export NODE_PATH=/usr/share/nodejs
 jobs=${JOBS:-$(nproc)}

@@ -66,8 +66,14 @@ class AnalyticsRecorder(BaseHTTPRequestHandler):
     do_GET = do_POST
 
 
+class QuietServer(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):  # the browser closing a connection is fine
+            super().handle_error(request, client_address)
+
+
 def serve(handler):
-    server = ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    server = QuietServer(('127.0.0.1', 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
@@ -315,7 +321,7 @@ class WebBuildTest(unittest.TestCase):
         for key in ('COINS1', 'LEVEL1', 'LANGUAGE1'):
             self.assertEqual(after.get(key), before.get(key), key + ' after the reload')
         money = game.ok({'cmd': 'text', 'component': 'MenuMoney', 'ref': 'tMoney'})['text']
-        self.assertEqual(int(money.replace(',', '').replace('\u202f', '').replace(' ', '')), before['COINS1'])
+        self.assertEqual(int(''.join(c for c in money if c.isdigit())), before['COINS1'], 'the wallet shows the coins')
         self.assertEqual(game.console_errors(), [])
 
 

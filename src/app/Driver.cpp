@@ -1,7 +1,10 @@
 #include "app/Driver.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <istream>
 #include <ostream>
 
@@ -43,8 +46,17 @@ json StoredValue(const PrefsStore::Entry& e) {
         if (error == std::errc() && end == last) return number;
     } else if (e.type == "float") {
         double number = 0.0;
+#if defined(__cpp_lib_to_chars)
         const auto [end, error] = std::from_chars(first, last, number);
         if (error == std::errc() && end == last) return number;
+#else
+        // Standard libraries without floating-point from_chars: strtod, refusing what from_chars would.
+        char* end = nullptr;
+        errno = 0;
+        number = std::strtod(first, &end);
+        const bool plain = first != last && !std::isspace(static_cast<unsigned char>(*first)) && *first != '+';
+        if (plain && errno == 0 && end == last) return number;
+#endif
     }
     return e.value;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/net/HttpText.h"
 
 extern char** environ;
 
@@ -17,18 +18,9 @@ std::vector<pid_t>& Children() {
     static std::vector<pid_t> children;
     return children;
 }
-
-bool HasPrefix(const std::string& text, const std::string& prefix) {
-    return text.size() > prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(),
-                      [](char lower, char c) { return std::tolower(static_cast<unsigned char>(c)) == lower; });
-}
 }
 
-bool UrlOpener::IsWebAddress(const std::string& url) {
-    const bool controlFree = std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
-    return controlFree && (HasPrefix(url, "https://") || HasPrefix(url, "http://"));
-}
+bool UrlOpener::IsWebAddress(const std::string& url) { return engine::HttpText::IsWebAddress(url); }
 
 bool UrlOpener::Open(const std::string& url) {
     Reap();

@@ -253,13 +253,24 @@ class WebBuildTest(unittest.TestCase):
         self.assertGreater(distinct_colours(image), 200, 'the home screen looks blank')
         self.assertEqual(self.game.console_errors(), [])
 
-    def test_home_screen_at_twice_the_pixel_ratio_fills_the_backing_store(self):
+    def test_canvas_renders_at_the_pixel_ratio_and_follows_a_turn_of_the_screen(self):
         self.start(scale=2)
-        width, css_width = self.game.browser.execute_script(
-            'var c = document.getElementById("canvas"); return [c.width, c.getBoundingClientRect().width];')
-        self.assertEqual(width, round(css_width * 2), 'the canvas renders at the device pixel ratio')
+        browser = self.game.browser
+
+        def backing_store_matches():
+            width, height, css_width, css_height = browser.execute_script(
+                'var c = document.getElementById("canvas"); var r = c.getBoundingClientRect();'
+                'return [c.width, c.height, r.width, r.height];')
+            return width == round(css_width * 2) and height == round(css_height * 2)
+        self.game.wait_until(backing_store_matches, 5, 'a backing store at twice the page size')
         image = self.game.canvas_image('home-1080x2340.png')
         self.assertGreater(distinct_colours(image), 200, 'the home screen looks blank')
+        browser.set_window_size(1170, 540)
+        self.game.wait_until(lambda: browser.execute_script('return innerWidth > innerHeight'), 5, 'landscape')
+        self.game.wait_until(backing_store_matches, 5, 'the backing store to follow the turn')
+        self.game.ok({'cmd': 'step', 'seconds': 0.5})
+        self.assertGreater(distinct_colours(self.game.canvas_image('home-landscape.png')), 200,
+                           'the game is drawn after the turn')
         self.assertEqual(self.game.console_errors(), [])
 
     def play_match_by_taps(self):

@@ -1,10 +1,10 @@
 #include "engine/net/WebClient.h"
 
 #include "engine/core/Log.h"
+#include "engine/net/HttpText.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <curl/curl.h>
 #include <strings.h>
 
@@ -22,17 +22,6 @@ bool CurlReady() {
 }
 
 CURLM* Multi(void* multi) { return static_cast<CURLM*>(multi); }
-
-// ASCII only, whatever the process locale says.
-bool IsAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool IsTokenChar(unsigned char c) { return IsAlnum(c) || (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr); }
-
-// Refuses names and values that would split or inject header lines.
-bool IsSafeHeader(const std::string& name, const std::string& value) {
-    if (name.empty() || !std::all_of(name.begin(), name.end(), IsTokenChar)) return false;
-    return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-}
 
 std::string HeaderLine(const std::string& name, const std::string& value) {
     // "Name;" is curl's way to send an empty value ("Name:" would remove the header).
@@ -115,7 +104,7 @@ void WebClient::Post(const std::string& url, const std::string& body, const Head
                      long timeoutMs) {
     auto transfer = std::make_unique<Transfer>();
     for (const auto& [name, value] : headers) {
-        if (!IsSafeHeader(name, value)) {
+        if (!HttpText::IsSafeHeader(name, value)) {
             Fail(std::move(done), "invalid request header");
             return;
         }
@@ -230,20 +219,6 @@ size_t WebClient::AbortRunning() {
 
 size_t WebClient::Pending() const { return running_.size() + finished_.size(); }
 
-std::string WebClient::Escape(const std::string& value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(value.size());
-    for (const unsigned char c : value) {
-        if (IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            escaped += static_cast<char>(c);
-        } else {
-            escaped += '%';
-            escaped += kHex[c >> 4];
-            escaped += kHex[c & 0xF];
-        }
-    }
-    return escaped;
-}
+std::string WebClient::Escape(const std::string& value) { return HttpText::Escape(value); }
 
 }

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include <emscripten/fetch.h>
 
 #include "engine/core/Log.h"
+#include "engine/net/HttpText.h"
 
 namespace engine {
 
@@ -17,18 +17,6 @@ namespace {
 
 constexpr size_t kMaxResponseBytes = 8 * 1024 * 1024;
 
-bool IsAlnum(unsigned char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool IsTokenChar(unsigned char c) { return IsAlnum(c) || (c != 0 && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr); }
-
-bool IsSafeHeader(const std::string& name, const std::string& value) {
-    if (name.empty() || !std::all_of(name.begin(), name.end(), IsTokenChar)) return false;
-    return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
-}
-
-bool IsWebAddress(const std::string& url) {
-    return strncasecmp(url.c_str(), "http://", 7) == 0 || strncasecmp(url.c_str(), "https://", 8) == 0;
-}
 
 }
 
@@ -103,7 +91,7 @@ void WebClient::Post(const std::string& url, const std::string& body, const Head
                      long timeoutMs) {
     auto transfer = std::make_unique<Transfer>();
     for (const auto& [name, value] : headers) {
-        if (!IsSafeHeader(name, value)) {
+        if (!HttpText::IsSafeHeader(name, value)) {
             Fail(std::move(done), "invalid request header");
             return;
         }
@@ -117,7 +105,7 @@ void WebClient::Post(const std::string& url, const std::string& body, const Head
 }
 
 void WebClient::Start(std::unique_ptr<Transfer> transfer, const std::string& url, long timeoutMs) {
-    if (!IsWebAddress(url)) {
+    if (!HttpText::IsWebAddress(url)) {
         Fail(std::move(transfer->done), "unsupported protocol in \"" + url + "\"");
         return;
     }
@@ -189,20 +177,6 @@ size_t WebClient::AbortRunning() {
 
 size_t WebClient::Pending() const { return running_.size() + finished_.size(); }
 
-std::string WebClient::Escape(const std::string& value) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string escaped;
-    escaped.reserve(value.size());
-    for (const unsigned char c : value) {
-        if (IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            escaped += static_cast<char>(c);
-        } else {
-            escaped += '%';
-            escaped += kHex[c >> 4];
-            escaped += kHex[c & 0xF];
-        }
-    }
-    return escaped;
-}
+std::string WebClient::Escape(const std::string& value) { return HttpText::Escape(value); }
 
 }

@@ -78,13 +78,13 @@ def serve(handler):
     return server
 
 
-def chromium(profile, language, scale=1, size=(540, 1170)):
+def chromium(profile, language, size):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
     flags = ['--headless=new', '--disable-gpu', '--disable-quic', '--no-first-run',
              '--disable-background-networking', '--disable-component-update', '--disable-sync',
              '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--user-data-dir=' + profile,
-             '--lang=' + language, '--force-device-scale-factor=%d' % scale, '--window-size=%d,%d' % size]
+             '--lang=' + language, '--window-size=%d,%d' % (size[0] + 100, size[1] + 200)]
     if os.geteuid() == 0:
         flags.append('--no-sandbox')
     for flag in flags:
@@ -102,8 +102,16 @@ class BrowserGame:
         self.site = serve(partial(QuietStaticHandler, directory=SITE))
         AnalyticsRecorder.received = []
         self.analytics = serve(AnalyticsRecorder)
-        self.browser = chromium(self.profile, language, scale, size)
+        self.browser = chromium(self.profile, language, size)
+        self.scale = scale
+        self.set_viewport(*size)
         self.errors = []
+
+    def set_viewport(self, width, height):
+        """A phone's screen: this many page pixels, at the pixel ratio, with touch."""
+        self.browser.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+            'width': width, 'height': height, 'deviceScaleFactor': self.scale, 'mobile': True})
+        self.browser.execute_cdp_cmd('Emulation.setTouchEmulationEnabled', {'enabled': True, 'maxTouchPoints': 5})
 
     def close(self):
         self.browser.quit()
@@ -265,7 +273,7 @@ class WebBuildTest(unittest.TestCase):
         self.game.wait_until(backing_store_matches, 5, 'a backing store at twice the page size')
         image = self.game.canvas_image('home-1080x2340.png')
         self.assertGreater(distinct_colours(image), 200, 'the home screen looks blank')
-        browser.set_window_size(1170, 540)
+        self.game.set_viewport(1170, 540)
         self.game.wait_until(lambda: browser.execute_script('return innerWidth > innerHeight'), 5, 'landscape')
         self.game.wait_until(backing_store_matches, 5, 'the backing store to follow the turn')
         self.game.ok({'cmd': 'step', 'seconds': 0.5})

@@ -51,7 +51,10 @@ fetch_source() {  # package=version -> unpacked folder under $src
   local dir="$src/$name-${upstream#*:}"
   if [ ! -d "$dir" ]; then
     ensure_source_entry
-    (cd "$src" && apt-get source -qq --download-only "$1" >&2 && dpkg-source -x --no-check "${name}_${version}.dsc" "$dir" > /dev/null)
+    # A source entry added without a fresh package list is refreshed once.
+    (cd "$src" && { apt-get source -qq --download-only "$1" >&2 ||
+      { "${sudo_cmd[@]}" apt-get update -qq >&2 && apt-get source -qq --download-only "$1" >&2; }; } &&
+      dpkg-source -x --no-check "${name}_${version}.dsc" "$dir" > /dev/null)
   fi
   echo "$dir"
 }

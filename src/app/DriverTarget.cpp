@@ -6,7 +6,6 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Scene.h"
 #include "engine/serial/JsonWriteVisitor.h"
-#include "engine/ui/UiSystem.h"
 
 using namespace engine;
 
@@ -43,7 +42,7 @@ Component* FindComponentBelow(Node& node, const std::string& type) {
     return nullptr;
 }
 
-std::string TextMember(const nlohmann::json& command, const char* key) {
+std::string Text(const nlohmann::json& command, const char* key) {
     auto it = command.find(key);
     return it != command.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
@@ -52,8 +51,8 @@ std::string TextMember(const nlohmann::json& command, const char* key) {
 
 DriverTarget DriverTarget::Resolve(Scene& scene, const nlohmann::json& command) {
     DriverTarget target;
-    const std::string path = TextMember(command, "path");
-    const std::string type = TextMember(command, "component");
+    const std::string path = Text(command, "path");
+    const std::string type = Text(command, "component");
     if (path.empty() && type.empty()) {
         target.error = "a target needs \"path\" or \"component\"";
         return target;
@@ -78,7 +77,7 @@ DriverTarget DriverTarget::Resolve(Scene& scene, const nlohmann::json& command) 
         }
         target.node = target.component->GetNode();
     }
-    const std::string ref = TextMember(command, "ref");
+    const std::string ref = Text(command, "ref");
     if (ref.empty()) return target;
     if (!target.component) {
         target.error = "\"ref\" needs a component";
@@ -127,10 +126,6 @@ bool DriverTarget::ReadNodeField(Node& node, const std::string& field, nlohmann:
     else if (field == "localPosition") out = {node.LocalPosition().x, node.LocalPosition().y, node.LocalPosition().z};
     else if (field == "localScale") out = {node.LocalScale().x, node.LocalScale().y, node.LocalScale().z};
     else if (field == "path") out = node.Path();
-    else if (field == "screenCenter") {
-        // Game-area pixels, y down from the top-left corner: where a finger would press it.
-        const auto center = UiSystem::ScreenCenter(node);
-        out = center ? nlohmann::json{center->x, center->y} : nlohmann::json();
-    } else return false;
+    else return false;
     return true;
 }

@@ -60,27 +60,6 @@ TEST_F(DriverProtocolTest, ReadsFieldsTextsTreesAndActiveFlags) {
     EXPECT_EQ(text["text"], "0");
 }
 
-// A browser test taps the canvas at these points, so they must follow the layout.
-TEST_F(DriverProtocolTest, ScreenCenterIsWhereTheLayoutPutsAnInterfaceNode) {
-    Ok({{"cmd", "step"}, {"seconds", 1.0}});
-    auto centerOf = [&](const std::string& type, const std::string& ref) {
-        const json path = Ok({{"cmd", "get"}, {"component", type}, {"field", ref}})["value"];
-        return Ok({{"cmd", "get"}, {"path", path}, {"field", "screenCenter"}})["value"];
-    };
-    const json thisOrThat = centerOf("MenuHome", "bThisOrThat");
-    const json quiz = centerOf("MenuHome", "bQuiz");
-    const json money = centerOf("MenuMoney", "tMoney");
-    ASSERT_TRUE(thisOrThat.is_array() && quiz.is_array() && money.is_array());
-    EXPECT_LT(thisOrThat[0].get<double>(), quiz[0].get<double>()) << "This or That is left of Quiz";
-    EXPECT_NEAR(thisOrThat[1].get<double>(), quiz[1].get<double>(), 1.0) << "on one row";
-    EXPECT_LT(money[1].get<double>(), quiz[1].get<double>()) << "y grows downwards: the wallet is at the top";
-    EXPECT_GT(money[0].get<double>(), 0.0);
-    const json map = Ok({{"cmd", "get"}, {"component", "Game"}, {"field", "map"}})["value"];
-    ASSERT_TRUE(map.is_string()) << "home has a map";
-    EXPECT_TRUE(Ok({{"cmd", "get"}, {"path", map}, {"field", "screenCenter"}})["value"].is_null())
-        << "a node on no canvas has no screen centre";
-}
-
 TEST_F(DriverProtocolTest, ClickPressesAButtonAndRefusesWhatATapCouldNot) {
     Ok({{"cmd", "step"}, {"seconds", 1.0}});
     EXPECT_NE(ErrorOf(R"({"cmd":"click","component":"MenuHome","ref":"bPrevious"})"), "")

@@ -203,10 +203,10 @@ class BrowserGame:
         return x * css_width / width, y * css_height / height
 
     def tap(self, component, ref):
-        path = self.get(component, ref)
-        self.test.assertIsInstance(path, str, '%s.%s names no node' % (component, ref))
-        center = self.ok({'cmd': 'get', 'path': path, 'field': 'screenCenter'})['value']
-        self.test.assertIsNotNone(center, '%s.%s is not on a canvas' % (component, ref))
+        """A finger on the canvas at the middle of the part of the node the screen shows."""
+        shown = self.ok({'cmd': 'rect', 'component': component, 'ref': ref}).get('shown')
+        self.test.assertIsNotNone(shown, '%s.%s is not on the screen' % (component, ref))
+        center = (shown[0] + shown[2] / 2, shown[1] + shown[3] / 2)
         x, y = self.page_point(center)
         actions = ActionBuilder(self.browser, mouse=PointerInput(POINTER_TOUCH, 'finger'))
         actions.pointer_action.move_to_location(int(x), int(y)).pointer_down().pause(0.05).pointer_up()

@@ -27,6 +27,7 @@ public:
     RenderBackend& Renderer() override;
     void Present() override {}  // the browser shows the frame when the frame callback returns
     void SetPauseHandler(std::function<void(bool)> handler) override { pauseHandler_ = std::move(handler); }
+    bool PressGamepadButton(const std::string&) override { return false; }  // no virtual gamepads in a page
 
     // Called by the page when the tab is hidden or shown.
     void VisibilityChanged(bool hidden);

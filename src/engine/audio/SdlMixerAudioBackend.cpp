@@ -16,6 +16,12 @@ namespace {
 constexpr int kStartChannels = 32;
 constexpr int kMaxChannels = 256;
 constexpr const char* kMusicFolder = "Sounds/Musics/";
+// A browser page built without threads opens the device at once: a worker would never start.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHasThreads = false;
+#else
+constexpr bool kHasThreads = true;
+#endif
 
 // Not destroyed at exit: the window code shuts SDL down first; Uninstall closes the device.
 SdlMixerAudioBackend*& Installed() {
@@ -54,6 +60,10 @@ bool SdlMixerAudioBackend::Install() {
 
 void SdlMixerAudioBackend::InstallInBackground() {
     if (Installed()) return;
+    if (!kHasThreads) {
+        Install();
+        return;
+    }
     auto* backend = new SdlMixerAudioBackend;
     backend->opening_ = std::async(std::launch::async, &SdlMixerAudioBackend::OpenDevice);
     Installed() = backend;

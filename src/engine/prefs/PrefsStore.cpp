@@ -516,7 +516,8 @@ std::vector<PrefsStore::Entry> PrefsStore::All() const {
     }
     if (!fileHidden_ && rc != SQLITE_DONE) Log::Error("PrefsStore: listing failed: " + Describe(db_, rc));
     sqlite3_reset(all_);
-    for (const auto& [key, stored] : unsaved_) {
+    for (const auto& [unsavedKey, stored] : unsaved_) {
+        const std::string& key = unsavedKey;  // clang before 16 cannot capture a structured binding
         std::erase_if(entries, [&key](const Entry& entry) { return entry.key == key; });
         if (stored.found) entries.push_back({key, stored.type, stored.text});
     }

@@ -109,9 +109,11 @@ def web_match_fps(test, save, seconds):
     game = page.game
     try:
         game.open()
+        # Away from the game, so that it cannot write its own save over the seeded one.
+        game.browser.get('http://127.0.0.1:%d/manifest.webmanifest' % game.site.server_address[1])
         if not game.browser.execute_async_script(SEED_SAVE, list(save)):
             raise RuntimeError('the save could not be written to IndexedDB')
-        game.reload()
+        game.open()
         game.wait_for_home()
         contestants = len(game.get('AMap', '_players') or [])
         game.ok({'cmd': 'click', 'component': 'MenuHome', 'ref': 'bQuiz'})
@@ -123,9 +125,12 @@ def web_match_fps(test, save, seconds):
 
 
 def native_match_fps(native):
-    out = subprocess.run([native, '--bench', '--benchmark_filter=BM_GameRender$', '--benchmark_format=json'],
+    out = subprocess.run([native, '--bench', '--benchmark_filter=BM_GameRender', '--benchmark_format=json'],
                          check=True, capture_output=True, text=True).stdout
     report = json.loads(out[out.index('{'):])
+    for case in report['benchmarks']:
+        if case.get('aggregate_name') == 'median' and 'fps' in case:
+            return case['fps']
     for case in report['benchmarks']:
         if 'fps' in case:
             return case['fps']

@@ -115,7 +115,7 @@ def web_match_fps(test, save, seconds):
             raise RuntimeError('the save could not be written to IndexedDB')
         game.open()
         game.wait_for_home()
-        contestants = len(game.get('AMap', '_players') or [])
+        contestants = game.get('AMap', '_players')
         game.ok({'cmd': 'click', 'component': 'MenuHome', 'ref': 'bQuiz'})
         game.wait_until(lambda: game.get('Game', '_state') == browser_test.PLAYING, 20, 'the match')
         time.sleep(1.0)
@@ -163,7 +163,7 @@ def main():
         'download_mb_gzip': round(compressed / 1e6, 2),
         'first_home_frame_ms': round(statistics.median(startups)),
         'first_home_frame_ms_runs': [round(ms) for ms in startups],
-        'match_contestants': contestants,
+        'match_map': contestants,
         'match_fps_web': round(web_fps, 1),
         'match_fps_native': round(native_fps, 1),
         'match_fps_ratio': round(web_fps / native_fps, 2),

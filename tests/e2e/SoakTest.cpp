@@ -55,17 +55,19 @@ TEST(SoakTest, TwentyMatchesWithFailingAdsAndNoServerKeepTheSaveConsistent) {
 
 TEST(SoakTest, ABrokenSaveIsReportedAndFailsTheRun) {
     TempDir dir;
+    // Negative power-up counts stay broken whatever the match brings (a gift adds a few, nothing
+    // spends below zero), unlike a key count, which the first key found clamps back into range.
     {
         engine::PrefsStore store;
         ASSERT_TRUE(store.Open((std::filesystem::path(dir.Path()) / "prefs.sqlite").string()));
-        store.SetInt("KEYS1", 5);
-        store.SetInt("BONUSnext1", -5);
+        store.SetInt("BONUSnext1", -50);
+        store.SetInt("BONUShalf1", -50);
         store.Close();
     }
     const BotRun run = Autoplay(dir.Path(), 1, "--check-invariants");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(Count(run.lines, "invariant broken after match 1: keys 5 outside 0..3"), 1);
     EXPECT_EQ(Count(run.lines, "invariant broken after match 1: power-up \"next\" count -"), 1);
+    EXPECT_EQ(Count(run.lines, "invariant broken after match 1: power-up \"half\" count -"), 1);
     EXPECT_TRUE(StartsWithLine(run.lines, "invariants: 1 matches checked, 2 broken"));
 }
 

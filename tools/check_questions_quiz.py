@@ -10,13 +10,13 @@ category, then every problem, and exits 1 on any of them:
   - a duplicate question (same text once lower-cased, without accents, punctuation and a leading article)
     or the same right and wrong answers twice (numbers apart), across all files;
   - a right answer equal to the wrong one or contained in it as whole words, or the reverse;
-  - a text that does not fit its label in some language (measured with the shipped fonts on the
-    game scene, as the scene check does), an answer longer than the character limits;
+  - a text that does not fit its label in some language, or fits only with a word cut between
+    letters (laid out with the shipped fonts on the game scene, as the scene check does), an answer
+    longer than the character limits;
   - a missing translation in a language the game ships (SHIPPED of the table build),
     a translation never looked up, a French text without a no-break space before ? ! : ;
   - capitals making more than one question in eight, fewer files or questions than the floors.
-Notes, which do not fail: texts the label cuts inside a word, and the coverage of languages that
-have translations but no table yet.
+Notes, which do not fail: the coverage of languages that have translations but no table yet.
 """
 import argparse
 import json
@@ -345,13 +345,14 @@ class Labels:
             if path not in self.labels:
                 continue
             box, label, font = self.labels[path]
-            size, fits, lines = check_scene.best_fit(text, box, label, font)
+            fit = check_scene.best_fit(text, box, label, font)
             name = path.rsplit("/", 1)[-1]
-            if not fits:
-                report.add(where, f"{text!r} does not fit {name} ({box[0]:.0f} x {box[1]:.0f}) even at size {size}")
+            if not fit.fits:
+                report.add(where, f"{text!r} does not fit {name} ({box[0]:.0f} x {box[1]:.0f}) even at size {fit.size}")
                 return
-            if check_scene.splits_word(text, lines):
-                report.note(where, f"{text!r} is cut inside a word on {name}: {lines}")
+            if fit.word_break == check_scene.BETWEEN_LETTERS:
+                report.add(where, f"{text!r} is cut inside a word on {name} at every size down to "
+                                  f"{label.get('minSize', 16)}: {fit.lines}")
                 return
 
 

@@ -20,15 +20,18 @@ Static checks, on the scene with its placed templates expanded as the engine exp
   - ranking strip: its column scrolls inside a masked window of at most ten bars, the bars' label
     is at least 14 pixels tall on a 540-pixel-wide screen and the widest amount fits a closed bar;
   - text fit: every label, in every language, fits its rectangle at no less than its minimum size
-    (sizes measured with the shipped fonts); the question, answer and name labels are tried with
-    the longest texts they can receive.
+    without a word cut between letters (a break after a hyphen is fine), laid out as the engine lays
+    it out with the shipped fonts; the question, answer and name labels are tried with the longest
+    texts they can receive.
 With --run, the game is also started headless through the automation driver for two seconds and
 every error line of its log is reported.
 
 Exit status 0 when nothing is wrong. Standard library only.
 """
 import argparse
+import collections
 import json
+import math
 import pathlib
 import re
 import struct
@@ -47,15 +50,10 @@ BANNER = 170.0
 TOLERANCE = 0.5
 
 problems = []
-notes = []
 
 
 def problem(text):
     problems.append(text)
-
-
-def note(text):
-    notes.append(text)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -603,8 +601,8 @@ def check_strip(roots, fonts):
     inset = value.comp("RectTransform").get("sizeDelta", [0, 0])
     box = (comp.get("closeWidth", 70) + inset[0], rung + inset[1])
     for amount in ("10,000", "10 000", "10.000"):
-        fitted, ok, _ = best_fit(amount, box, label, fonts[bool(label.get("bold"))])
-        if not ok or fitted < size:
+        fit = best_fit(amount, box, label, fonts[bool(label.get("bold"))])
+        if not fit.fits or fit.size < size:
             problem(f"{value.path()}: {amount!r} does not fit a closed ranking bar ({box[0]:.0f} x {box[1]:.0f})")
 
 
@@ -736,6 +734,25 @@ class Font:
         hmtx = tables["hmtx"][0]
         self.advances = [struct.unpack(">H", data[hmtx + 4 * i:hmtx + 4 * i + 2])[0] for i in range(metrics)]
         self.cmap = self._cmap(data, tables["cmap"][0])
+        self.extents = self._extents(data, tables)
+
+    @staticmethod
+    def _extents(data, tables):
+        """Each drawn glyph's left and right edge (xMin, xMax) in font units."""
+        head, maxp, loca, glyf = (tables[t][0] for t in ("head", "maxp", "loca", "glyf"))
+        long_offsets = struct.unpack(">h", data[head + 50:head + 52])[0] == 1
+        glyphs = struct.unpack(">H", data[maxp + 4:maxp + 6])[0]
+        if long_offsets:
+            offsets = struct.unpack(f">{glyphs + 1}I", data[loca:loca + 4 * (glyphs + 1)])
+        else:
+            offsets = [2 * o for o in struct.unpack(f">{glyphs + 1}H", data[loca:loca + 2 * (glyphs + 1)])]
+        extents = {}
+        for glyph in range(glyphs):
+            if offsets[glyph + 1] > offsets[glyph]:
+                at = glyf + offsets[glyph]
+                x_min, _, x_max = struct.unpack(">hhh", data[at + 2:at + 8])
+                extents[glyph] = (x_min, x_max)
+        return extents
 
     @staticmethod
     def _cmap(data, base):
@@ -767,20 +784,47 @@ class Font:
         return {}
 
     def width(self, text, size):
-        # Measured as the engine does: glyph advances at 100 pixels, rounded, then scaled.
-        total = 0
+        # Measured as the engine does at 100 pixels, then scaled: from the leftmost to the rightmost
+        # pixel the glyphs cover or the pen reaches, the pen moving by rounded advances. Exact for the
+        # bold font every label uses; hinting widens a few letters of the regular one by a pixel.
+        pen = left = right = 0
         for ch in text:
             glyph = self.cmap.get(ord(ch), 0)
-            advance = self.advances[min(glyph, len(self.advances) - 1)]
-            total += round(advance * 100 / self.units)
-        return total * size / 100
+            if glyph in self.extents:
+                x_min, x_max = self.extents[glyph]
+                left = min(left, pen + math.floor(x_min * 100 / self.units))
+                right = max(right, pen + math.ceil(x_max * 100 / self.units))
+            pen += round(self.advances[min(glyph, len(self.advances) - 1)] * 100 / self.units)
+            right = max(right, pen)
+        return (right - left) * size / 100
 
     def line_height(self, size):
         return round(self.line * 100 / self.units) * size / 100
 
 
+def hyphen_parts(word):
+    """The parts a word may break into: after each hyphen inside it, as the engine breaks it."""
+    parts, start = [], 0
+    for at in range(1, len(word) - 1):
+        if word[at] == "-" and word[at - 1] != "-":
+            parts.append(word[start:at + 1])
+            start = at + 1
+    return parts + [word[start:]]
+
+
+# The worst break inside a word, as the engine ranks them.
+NO_BREAK, AFTER_HYPHEN, BETWEEN_LETTERS = 0, 1, 2
+# Keeping a hyphenated word on one line may take the size down to this share of the size breaking it allows.
+WHOLE_WORD_SIZE_PERCENT = 90
+
+
 def wrap_lines(text, max_width, size, font, wrap):
-    lines = []
+    """The engine's lines of a text, and the worst break inside a word among them."""
+    lines, worst = [], NO_BREAK
+
+    def fits(s):
+        return font.width(s, size) <= max_width
+
     for paragraph in text.split("\n"):
         if not wrap:
             lines.append(paragraph)
@@ -788,47 +832,69 @@ def wrap_lines(text, max_width, size, font, wrap):
         line = ""
         for word in paragraph.split(" "):
             joined = word if not line else line + " " + word
-            if font.width(joined, size) <= max_width:
+            if fits(joined):
                 line = joined
                 continue
             if line:
                 lines.append(line)
             line = ""
-            for ch in word:
-                if line and font.width(line + ch, size) > max_width:
+            for part in hyphen_parts(word):
+                if fits(line + part):
+                    line += part
+                    continue
+                if line:
                     lines.append(line)
-                    line = ""
-                line += ch
+                    worst = max(worst, AFTER_HYPHEN)
+                line = ""
+                if fits(part):
+                    line = part
+                    continue
+                for ch in part:
+                    if line and not fits(line + ch):
+                        lines.append(line)
+                        line, worst = "", BETWEEN_LETTERS
+                    line += ch
         lines.append(line)
-    return lines
+    return lines, worst
 
 
-def splits_word(text, lines):
-    """Whether the lines break inside a word (the engine cuts a word too long for a line)."""
-    words = [w for paragraph in text.split("\n") for w in paragraph.split(" ") if w]
-    return [t for line in lines for t in line.split(" ") if t] != words
+Fit = collections.namedtuple("Fit", "size fits lines word_break")
 
 
 def best_fit(text, box, label, font):
-    """The font size the engine would use, whether the text fits at it, and its lines."""
+    """The font size the engine would use, whether the text fits at it, its lines and the worst break
+    inside a word. As the engine: the largest size that cuts no word between letters, but a hyphenated
+    word kept on one line when that costs at most a tenth of the size; else the largest size that fits."""
     size, min_size = label.get("fontSize", 64), label.get("minSize", 16)
     auto, wrap = label.get("autoSize", False), label.get("wrap", True)
 
-    def fits(s):
-        lines = wrap_lines(text, box[0], s, font, wrap)
+    def at(s):
+        lines, word_break = wrap_lines(text, box[0], s, font, wrap)
         widest = max((font.width(line, s) for line in lines), default=0)
-        return widest <= box[0] + 0.01 and len(lines) * font.line_height(s) <= box[1] + 0.01
+        fits = widest <= box[0] + 0.01 and len(lines) * font.line_height(s) <= box[1] + 0.01
+        return Fit(s, fits, lines, word_break)
+
+    def largest(lo, hi, accept):
+        best = None
+        while lo <= hi:
+            mid = (lo + hi + 1) // 2
+            fit = at(mid)
+            if accept(fit):
+                best, lo = fit, mid + 1
+            else:
+                hi = mid - 1
+        return best
 
     if not auto or min_size >= size:
-        return size, fits(size), wrap_lines(text, box[0], size, font, wrap)
-    lo, hi = max(1, min_size), size
-    while lo < hi:
-        mid = (lo + hi + 1) // 2
-        if fits(mid):
-            lo = mid
-        else:
-            hi = mid - 1
-    return lo, fits(lo), wrap_lines(text, box[0], lo, font, wrap)
+        return at(size)
+    lo = max(1, min_size)
+    uncut = largest(lo, size, lambda f: f.fits and f.word_break != BETWEEN_LETTERS)
+    if uncut is None:
+        return largest(lo, size, lambda f: f.fits) or at(lo)
+    if uncut.word_break == NO_BREAK:
+        return uncut
+    floor = max(lo, (uncut.size * WHOLE_WORD_SIZE_PERCENT + 99) // 100)
+    return largest(floor, uncut.size - 1, lambda f: f.fits and f.word_break == NO_BREAK) or uncut
 
 
 # Texts that labels receive at run time, beyond their authored text.
@@ -902,17 +968,16 @@ def check_text_fit(roots, fonts, languages):
                            label.get("wrap", True), bool(label.get("bold")))
                     if key not in seen:
                         seen[key] = best_fit(value, box, label, font)
-                    size, ok, lines = seen[key]
+                    fit = seen[key]
                     where = f" ({code})" if code else ""
-                    if not ok:
+                    if not fit.fits:
                         problem(f"{node.path()}: {value!r}{where} does not fit {box[0]:.0f} x {box[1]:.0f} "
-                                f"even at size {size}")
-                    elif splits_word(value, lines):
-                        cuts.setdefault(node.path(), []).append(f"{value!r}{where} -> {lines}")
-    # The engine's best fit accepts a size at which a long word is cut between characters; such
-    # labels read badly but are not broken, so they are listed as notes.
+                                f"even at size {fit.size}")
+                    elif fit.word_break == BETWEEN_LETTERS:
+                        cuts.setdefault(node.path(), []).append(f"{value!r}{where} -> {fit.lines}")
+    # Even at its minimum size the label cuts a word between letters: a shorter wording is needed.
     for path, cases in cuts.items():
-        note(f"{path}: {len(cases)} text(s) cut inside a word, e.g. {cases[0]}")
+        problem(f"{path}: {len(cases)} text(s) cut inside a word even at the minimum size, e.g. {cases[0]}")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -948,11 +1013,9 @@ def main():
         check_layout(roots, fonts, languages)
     if args.run:
         run_game(args.run)
-    for n in notes:
-        print("note: " + n)
     for p in problems:
         print(p)
-    print(f"{len(problems)} problem(s)" if problems else "scene OK" + (f" ({len(notes)} note(s))" if notes else ""))
+    print(f"{len(problems)} problem(s)" if problems else "scene OK")
     return 1 if problems else 0
 
 

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/content/ContentStore.h"
 #include "engine/ui/FontMetrics.h"
@@ -55,6 +58,14 @@ TEST_F(UiTextTest, LinesBreakBeforeWordsAtNewlinesAndInsideOverlongWords) {
         {"ab\n\ncd", true, {"ab", "", "cd"}},
         {"aaa bbb ccc", false, {"aaa bbb ccc"}},
         {"", true, {""}},
+        // A word too long for a line breaks after its hyphens first, then between characters.
+        {"a-b", true, {"a-b"}},
+        {"ab-cd-ef", true, {"ab-", "cd-ef"}},
+        {"ab-cd ef", true, {"ab-cd", "ef"}},
+        {"x ab-cdefghij", true, {"x", "ab-", "cdefg", "hij"}},
+        {"a-b-c-d-e-f", true, {"a-b-", "c-d-", "e-f"}},
+        {"-12345678", true, {"-1234", "5678"}},
+        {"abcdef-", true, {"abcde", "f-"}},
     };
     for (const WrapCase& c : cases) EXPECT_EQ(TextLayout::Lines(c.text, 60.0f, 20, false, c.wrap), c.lines) << c.text;
 }
@@ -99,6 +110,45 @@ TEST_F(UiTextTest, BestFitShrinksALongWordRatherThanCuttingIt) {
     EXPECT_GT(layout.lines.size(), 1u);
 }
 
+struct BestFitCase {
+    const char* text;
+    glm::vec2 box;
+    int fontSize;
+    std::vector<std::string> lines;
+    TextLayout::WordBreak wordBreak;
+};
+
+TEST_F(UiTextTest, BestFitTakesTheLargestSizeThatCutsNoWordBetweenLetters) {
+    // Sizes 10 to 64; a character is 0.55 x size wide, a line 1.17 x size tall.
+    using Break = TextLayout::WordBreak;
+    const BestFitCase cases[] = {
+        // Whole on one line up to size 20; cut in two lines it would fit at 36.
+        {"aaaaabbbb", {100, 200}, 20, {"aaaaabbbb"}, Break::None},
+        // A break after the hyphen is no cut: two lines at 36 rather than one at 20.
+        {"aaaa-bbbb", {100, 200}, 36, {"aaaa-", "bbbb"}, Break::AfterHyphen},
+        {"aa-bb-cc-dd", {100, 200}, 42, {"aa-", "bb-", "cc-", "dd"}, Break::AfterHyphen},
+        // Whole at 18, broken at 20: a tenth smaller keeps the word on one line.
+        {"aaaaaaaa-b", {100, 200}, 18, {"aaaaaaaa-b"}, Break::None},
+        // Too short a box for two lines at a larger size: one line, smaller.
+        {"aaaa-bbbb", {100, 30}, 20, {"aaaa-bbbb"}, Break::None},
+        // A part longer than the line at every size is cut, at the largest size that fits.
+        {"aaaa-bbbbbbbbbbbb", {60, 200}, 28, {"aaa", "a-", "bbb", "bbb", "bbb", "bbb"}, Break::BetweenLetters},
+        // An overlong word starts a line of its own before it breaks after its hyphens.
+        {"ab cd-ef", {100, 200}, 56, {"ab", "cd-", "ef"}, Break::AfterHyphen},
+    };
+    for (const BestFitCase& c : cases) {
+        Text text;
+        text.text = c.text;
+        text.autoSize = true;
+        text.fontSize = 64;
+        text.minSize = 10;
+        const TextLayout layout = TextLayout::Of(text, c.box);
+        EXPECT_EQ(layout.fontSize, c.fontSize) << c.text;
+        EXPECT_EQ(layout.lines, c.lines) << c.text;
+        EXPECT_EQ(layout.wordBreak, c.wordBreak) << c.text;
+    }
+}
+
 TEST(UiTextFontTest, ShippedFontGivesRealGlyphWidths) {
     const std::string previous = ContentStore::Root();
     ContentStore::SetRoot(CROWDQUIZ_ASSETS);
@@ -109,6 +159,34 @@ TEST(UiTextFontTest, ShippedFontGivesRealGlyphWidths) {
     EXPECT_GT(FontMetrics::TextWidth("WWW", 40, false), FontMetrics::TextWidth("iii", 40, false));
     EXPECT_NEAR(FontMetrics::TextWidth("Hello", 80, false), 2.0f * FontMetrics::TextWidth("Hello", 40, false), 0.5f);
     EXPECT_GT(FontMetrics::LineHeight(40, false), 40.0f);
+    ContentStore::SetRoot(previous);
+}
+
+// The content checker lays texts out in Python (tools/check_scene.py); both read these cases, so the
+// checker's figures stay those of the game.
+TEST(UiTextFontTest, ShippedFontsLayOutTheSharedCasesAsTheCheckerDoes) {
+    const std::string previous = ContentStore::Root();
+    ContentStore::SetRoot(CROWDQUIZ_ASSETS);
+    if (!FontMetrics::HasFont(true)) {
+        ContentStore::SetRoot(previous);
+        GTEST_SKIP() << "assets/Fonts/DejaVuSans-Bold.ttf is not there";
+    }
+    std::ifstream file(std::string(CROWDQUIZ_FIXTURES) + "/text_layout.json");
+    const nlohmann::json cases = nlohmann::json::parse(file);
+    ASSERT_FALSE(cases.empty());
+    const char* breaks[] = {"none", "afterHyphen", "betweenLetters"};
+    for (const nlohmann::json& c : cases) {
+        Text text;
+        text.text = c["text"].get<std::string>();
+        text.bold = true;
+        text.fontSize = c["fontSize"].get<int>();
+        text.minSize = c["minSize"].get<int>();
+        text.autoSize = c["autoSize"].get<bool>();
+        const TextLayout layout = TextLayout::Of(text, {c["box"][0].get<float>(), c["box"][1].get<float>()});
+        EXPECT_EQ(layout.fontSize, c["size"].get<int>()) << text.text;
+        EXPECT_EQ(layout.lines, c["lines"].get<std::vector<std::string>>()) << text.text;
+        EXPECT_EQ(breaks[static_cast<int>(layout.wordBreak)], c["wordBreak"].get<std::string>()) << text.text;
+    }
     ContentStore::SetRoot(previous);
 }
 

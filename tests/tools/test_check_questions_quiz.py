@@ -87,6 +87,17 @@ class CheckQuestionsQuizTest(unittest.TestCase):
             "i18n FR: no no-break space before '?' in 'Quelle planète est la planète rouge ?'",
         ])
 
+    def test_a_word_cut_between_letters_is_a_problem_and_a_break_after_a_hyphen_is_not(self):
+        # Too wide for the question label at its minimum size, whole or in its two halves.
+        cut = "Welcher Planet ist der Donaudampfschifffahrtsgesellschaftskapitänsmützenabzeichen?"
+        hyphenated = "Welches Metall ist das Donaudampfschifffahrtsgesellschafts-Kapitänsmützenabzeichen?"
+        tables = translations(SOUND)
+        tables["DE"][SOUND[0]["question"]] = cut
+        tables["DE"][SOUND[1]["question"]] = hyphenated
+        _, problems = self.run_checker(SOUND, tables)
+        self.assertEqual(len(problems), 1, problems)
+        self.assertTrue(problems[0].startswith(f"fit DE: {cut!r} is cut inside a word on tQuestion"), problems[0])
+
     def test_a_missing_translation_in_a_shipped_language_is_a_problem(self):
         tables = translations(SOUND)
         del tables["DE"]["Mercury"]

@@ -9,6 +9,10 @@
 namespace engine {
 
 namespace {
+// Keeping a hyphenated word on one line may take the size down to this share of the size that breaking
+// it allows.
+constexpr int kWholeWordSizePercent = 90;
+
 size_t NextCodePoint(const std::string& s, size_t i) {
     ++i;
     while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
@@ -24,31 +28,91 @@ std::vector<std::string> Split(const std::string& s, char separator) {
     return parts;
 }
 
-// Greedy: each line takes as many words as fit; a word wider than a line is cut between characters.
-void WrapParagraph(const std::string& paragraph, float maxWidth, int fontSize, bool bold,
-                   std::vector<std::string>& out) {
-    auto fits = [&](const std::string& s) { return FontMetrics::TextWidth(s, fontSize, bold) <= maxWidth; };
-    std::string line;
-    for (const std::string& word : Split(paragraph, ' ')) {
-        const std::string joined = line.empty() ? word : line + " " + word;
-        if (fits(joined)) {
-            line = joined;
-            continue;
-        }
-        if (!line.empty()) out.push_back(line);
-        line.clear();
-        for (size_t i = 0; i < word.size();) {
-            const size_t next = NextCodePoint(word, i);
-            const std::string piece = word.substr(i, next - i);
-            if (!line.empty() && !fits(line + piece)) {
-                out.push_back(line);
-                line.clear();
+// A word may break after a hyphen inside it ("Lémure-" "de-" "cauda-" "anelada"); a leading or trailing hyphen
+// stays with the word ("-5").
+std::vector<std::string> HyphenParts(const std::string& word) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at = 1; at + 1 < word.size(); ++at) {
+        if (word[at] != '-' || word[at - 1] == '-') continue;
+        parts.push_back(word.substr(start, at + 1 - start));
+        start = at + 1;
+    }
+    parts.push_back(word.substr(start));
+    return parts;
+}
+
+// Greedy: each line takes as many words as fit. A word wider than a line starts a new line and is laid
+// out part by part (after its hyphens); a part wider than a line is cut between characters.
+class ParagraphWrapper {
+public:
+    ParagraphWrapper(float maxWidth, int fontSize, bool bold, std::vector<std::string>& out)
+        : maxWidth_(maxWidth), fontSize_(fontSize), bold_(bold), out_(out) {}
+
+    TextLayout::WordBreak wordBreak = TextLayout::WordBreak::None;
+
+    void Wrap(const std::string& paragraph) {
+        for (const std::string& word : Split(paragraph, ' ')) {
+            const std::string joined = line_.empty() ? word : line_ + " " + word;
+            if (Fits(joined)) {
+                line_ = joined;
+                continue;
             }
-            line += piece;
+            if (!line_.empty()) out_.push_back(line_);
+            line_.clear();
+            for (const std::string& part : HyphenParts(word)) Place(part);
+        }
+        out_.push_back(line_);
+        line_.clear();
+    }
+
+private:
+    bool Fits(const std::string& s) const { return FontMetrics::TextWidth(s, fontSize_, bold_) <= maxWidth_; }
+    void Note(TextLayout::WordBreak seen) { wordBreak = std::max(wordBreak, seen); }
+
+    void Place(const std::string& part) {
+        if (Fits(line_ + part)) {
+            line_ += part;
+            return;
+        }
+        if (!line_.empty()) {
+            out_.push_back(line_);
+            Note(TextLayout::WordBreak::AfterHyphen);
+        }
+        line_.clear();
+        if (Fits(part)) {
+            line_ = part;
+            return;
+        }
+        for (size_t i = 0; i < part.size();) {
+            const size_t next = NextCodePoint(part, i);
+            const std::string piece = part.substr(i, next - i);
+            if (!line_.empty() && !Fits(line_ + piece)) {
+                out_.push_back(line_);
+                line_.clear();
+                Note(TextLayout::WordBreak::BetweenLetters);
+            }
+            line_ += piece;
             i = next;
         }
     }
-    out.push_back(line);
+
+    float maxWidth_;
+    int fontSize_;
+    bool bold_;
+    std::vector<std::string>& out_;
+    std::string line_;
+};
+
+// Returns the worst break inside a word.
+TextLayout::WordBreak BreakLines(const std::string& utf8, float maxWidth, int fontSize, bool bold, bool wrap,
+                                 std::vector<std::string>& lines) {
+    ParagraphWrapper wrapper(maxWidth, fontSize, bold, lines);
+    for (const std::string& paragraph : Split(utf8, '\n')) {
+        if (wrap) wrapper.Wrap(paragraph);
+        else lines.push_back(paragraph);
+    }
+    return wrapper.wordBreak;
 }
 
 bool Fits(const TextLayout& layout, const glm::vec2& box, bool bold) {
@@ -59,26 +123,8 @@ TextLayout LayoutAt(const Text& text, const glm::vec2& box, int fontSize) {
     TextLayout layout;
     layout.fontSize = fontSize;
     layout.lineHeight = FontMetrics::LineHeight(fontSize, text.bold);
-    layout.lines = TextLayout::Lines(text.text, box.x, fontSize, text.bold, text.wrap);
+    layout.wordBreak = BreakLines(text.text, box.x, fontSize, text.bold, text.wrap, layout.lines);
     return layout;
-}
-
-size_t CountWords(const std::string& text) {
-    size_t words = 0;
-    bool inWord = false;
-    for (char c : text) {
-        const bool space = c == ' ' || c == '\n';
-        if (!space && !inWord) ++words;
-        inWord = !space;
-    }
-    return words;
-}
-
-// A word split over two lines shows up as one word more than the text has.
-bool CutsAWord(const TextLayout& layout, const std::string& text) {
-    size_t words = 0;
-    for (const std::string& line : layout.lines) words += CountWords(line);
-    return words > CountWords(text);
 }
 
 // The largest size from lo to hi whose layout passes; smaller sizes never need more room.
@@ -103,10 +149,7 @@ std::optional<TextLayout> Largest(const Text& text, const glm::vec2& box, int lo
 std::vector<std::string> TextLayout::Lines(const std::string& utf8, float maxWidth, int fontSize, bool bold,
                                            bool wrap) {
     std::vector<std::string> lines;
-    for (const std::string& paragraph : Split(utf8, '\n')) {
-        if (wrap) WrapParagraph(paragraph, maxWidth, fontSize, bold, lines);
-        else lines.push_back(paragraph);
-    }
+    BreakLines(utf8, maxWidth, fontSize, bold, wrap, lines);
     return lines;
 }
 
@@ -118,15 +161,24 @@ float TextLayout::Width(bool bold) const {
 
 TextLayout TextLayout::Of(const Text& text, const glm::vec2& box) {
     if (!text.autoSize || text.minSize >= text.fontSize) return LayoutAt(text, box, text.fontSize);
-    // Prefer a size that keeps every word whole; cut words only when even the smallest needs it.
     const int lo = std::max(1, text.minSize), hi = text.fontSize;
-    if (auto whole = Largest(text, box, lo, hi, [&](const TextLayout& l) {
-            return Fits(l, box, text.bold) && !CutsAWord(l, text.text);
+    auto fits = [&](const TextLayout& l) { return Fits(l, box, text.bold); };
+    // Prefer a size that cuts no word between letters; cut only when even the smallest needs it.
+    auto uncut = Largest(text, box, lo, hi, [&](const TextLayout& l) {
+        return fits(l) && l.wordBreak != WordBreak::BetweenLetters;
+    });
+    if (!uncut) {
+        if (auto fitting = Largest(text, box, lo, hi, fits)) return *fitting;
+        return LayoutAt(text, box, lo);
+    }
+    if (uncut->wordBreak == WordBreak::None) return *uncut;
+    // A hyphenated word stays on one line when that costs little of the size.
+    const int floor = std::max(lo, (uncut->fontSize * kWholeWordSizePercent + 99) / 100);
+    if (auto whole = Largest(text, box, floor, uncut->fontSize - 1, [&](const TextLayout& l) {
+            return fits(l) && l.wordBreak == WordBreak::None;
         }))
         return *whole;
-    if (auto fitting = Largest(text, box, lo, hi, [&](const TextLayout& l) { return Fits(l, box, text.bold); }))
-        return *fitting;
-    return LayoutAt(text, box, lo);
+    return *uncut;
 }
 
 }

@@ -149,28 +149,29 @@ TEST_F(UiTextTest, BestFitTakesTheLargestSizeThatCutsNoWordBetweenLetters) {
     }
 }
 
-TEST(UiTextFontTest, ShippedFontGivesRealGlyphWidths) {
-    const std::string previous = ContentStore::Root();
-    ContentStore::SetRoot(CROWDQUIZ_ASSETS);
-    if (!FontMetrics::HasFont(false)) {
-        ContentStore::SetRoot(previous);
-        GTEST_SKIP() << "assets/Fonts/DejaVuSans.ttf is not there";
+// Content root of the shipped assets, with both fonts.
+class UiTextFontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previousRoot = ContentStore::Root();
+        ContentStore::SetRoot(CROWDQUIZ_ASSETS);
+        if (!FontMetrics::HasFont(false) || !FontMetrics::HasFont(true))
+            GTEST_SKIP() << "assets/Fonts/DejaVuSans.ttf or DejaVuSans-Bold.ttf is not there";
     }
+    void TearDown() override { ContentStore::SetRoot(previousRoot); }
+
+    std::string previousRoot;
+};
+
+TEST_F(UiTextFontTest, ShippedFontGivesRealGlyphWidths) {
     EXPECT_GT(FontMetrics::TextWidth("WWW", 40, false), FontMetrics::TextWidth("iii", 40, false));
     EXPECT_NEAR(FontMetrics::TextWidth("Hello", 80, false), 2.0f * FontMetrics::TextWidth("Hello", 40, false), 0.5f);
     EXPECT_GT(FontMetrics::LineHeight(40, false), 40.0f);
-    ContentStore::SetRoot(previous);
 }
 
 // The content checker lays texts out in Python (tools/check_scene.py); both read these cases, so the
 // checker's figures stay those of the game.
-TEST(UiTextFontTest, ShippedFontsLayOutTheSharedCasesAsTheCheckerDoes) {
-    const std::string previous = ContentStore::Root();
-    ContentStore::SetRoot(CROWDQUIZ_ASSETS);
-    if (!FontMetrics::HasFont(true)) {
-        ContentStore::SetRoot(previous);
-        GTEST_SKIP() << "assets/Fonts/DejaVuSans-Bold.ttf is not there";
-    }
+TEST_F(UiTextFontTest, ShippedFontsLayOutTheSharedCasesAsTheCheckerDoes) {
     std::ifstream file(std::string(CROWDQUIZ_FIXTURES) + "/text_layout.json");
     const nlohmann::json cases = nlohmann::json::parse(file);
     ASSERT_FALSE(cases.empty());
@@ -187,7 +188,6 @@ TEST(UiTextFontTest, ShippedFontsLayOutTheSharedCasesAsTheCheckerDoes) {
         EXPECT_EQ(layout.lines, c["lines"].get<std::vector<std::string>>()) << text.text;
         EXPECT_EQ(breaks[static_cast<int>(layout.wordBreak)], c["wordBreak"].get<std::string>()) << text.text;
     }
-    ContentStore::SetRoot(previous);
 }
 
 }

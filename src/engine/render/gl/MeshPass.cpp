@@ -114,6 +114,8 @@ void main() {
 }
 )";
 
+// Merged parts are lit per vertex: one interpolated colour is what the software rasteriser pays
+// least for per pixel, and shapes come with as many vertices as their size on screen asks for.
 constexpr const char* kBatchVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -121,38 +123,18 @@ layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aEmission;
 layout(location = 4) in float aLit;
 uniform mat4 uViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
 out vec3 vColor;
-out float vEmission;
-out float vLit;
-out vec3 vPointLight;
 void main() {
-    vWorld = aPosition;
-    vNormal = aNormal;
-    vColor = aColor.rgb;
-    vEmission = aEmission;
-    vLit = aLit;
-    vPointLight = aLit > 0.5 ? PointLights(aPosition, aNormal) : vec3(0.0);
+    vColor = aLit > 0.5 ? Shade(aColor.rgb, 1.0, aNormal, aPosition, PointLights(aPosition, aNormal), aEmission)
+                        : aColor.rgb * (1.0 + aEmission);
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
 constexpr const char* kBatchFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
 in vec3 vColor;
-in float vEmission;
-in float vLit;
-in vec3 vPointLight;
 out vec4 fragColor;
-void main() {
-    if (vLit < 0.5) {
-        fragColor = vec4(vColor * (1.0 + vEmission), 1.0);
-        return;
-    }
-    fragColor = vec4(Shade(vColor, 1.0, vNormal, vWorld, vPointLight, vEmission), 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 std::string Source(std::initializer_list<const char*> parts) {
@@ -195,8 +177,7 @@ MeshPass::MeshPass(MeshLibrary& meshes, TextureCache& textures)
     : meshes_(meshes),
       textures_(textures),
       shader_("mesh", Source({kPointLights, kInstancedVertex}).c_str(), Source({kSurface, kInstancedFragment}).c_str()),
-      batchShader_("merged mesh", Source({kPointLights, kBatchVertex}).c_str(),
-                   Source({kSurface, kBatchFragment}).c_str()),
+      batchShader_("merged mesh", Source({kPointLights, kSurface, kBatchVertex}).c_str(), Source({kBatchFragment}).c_str()),
       batch_(std::make_unique<MeshBatch>()) {
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &batchVertexArray_);

@@ -25,8 +25,8 @@ struct RenderList;
 // Draws mesh renderers. Plain-coloured opaque parts are merged into one mesh each frame and drawn
 // in one call, nearest first; textured and transparent ones are instanced, one draw call per
 // (mesh, texture, lit, transparent, mirrored) group. Every shape takes the detail its size on
-// screen asks for. Lit materials take one directional light and a sky/ground ambient per pixel,
-// and up to four point lights per vertex.
+// screen asks for. Merged parts are lit per vertex (the sun, a sky/ground ambient and up to four
+// point lights); instanced ones take the sun and the ambient per pixel, point lights per vertex.
 class MeshPass {
 public:
     static constexpr int kMaxPointLights = 4;

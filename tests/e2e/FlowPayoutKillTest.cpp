@@ -41,7 +41,9 @@ TEST_P(FlowPayoutKillTest, AKillLosesNoCoinOfTheMatch) {
                 ASSERT_TRUE(game.WatchAd(true));
             } else {
                 ASSERT_TRUE(game.Click("MenuFinish", "bNoThanks"));
-                if (game.AdShown()) ASSERT_TRUE(game.WatchAd(false));
+                if (game.AdShown()) {
+                    ASSERT_TRUE(game.WatchAd(false));
+                }
             }
             if (moment.afterChoice > 0.0) game.Step(moment.afterChoice);
         }
@@ -76,7 +78,9 @@ TEST(FlowPayoutCounterTest, TheCounterFollowsTheCoinsWhileTheStoreHoldsThePayout
     EXPECT_EQ(game.PrefInt("COINS1"), 1000 + credited);
     EXPECT_EQ(AmountOf(game.Text("MenuMoney", "tMoney")), 1000) << "nothing has flown yet";
     ASSERT_TRUE(game.Click("MenuFinish", "bNoThanks"));
-    if (game.AdShown()) ASSERT_TRUE(game.WatchAd(false));
+    if (game.AdShown()) {
+        ASSERT_TRUE(game.WatchAd(false));
+    }
     game.Step(1.0);
     EXPECT_EQ(AmountOf(game.Text("MenuMoney", "tMoney")), 1000) << "the coins are on their way";
     ASSERT_TRUE(game.WaitForGameState(game_state::Home, 10.0));

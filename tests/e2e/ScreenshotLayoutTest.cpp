@@ -136,7 +136,9 @@ protected:
         ASSERT_TRUE(picture.Loaded());
         for (size_t i = 0; i < shown.size(); ++i) {
             EXPECT_NEAR(shown[i].h, shown[0].h, 1.0) << "bar " << i;
-            if (i > 0) EXPECT_FALSE(shown[i].Overlaps(shown[i - 1])) << "bar " << i;
+            if (i > 0) {
+                EXPECT_FALSE(shown[i].Overlaps(shown[i - 1])) << "bar " << i;
+            }
             EXPECT_GE(InkRows(picture, shown[i]), kMinTextPixels * shot.Scale() * 0.95) << "label of bar " << i;
         }
     }
@@ -193,9 +195,10 @@ TEST_P(ScreenshotStripTest, TenReadableBarsAtMostAndNothingCoversThemDuringAQuiz
     }
     for (size_t i = 0; i < readable.size(); ++i)
         for (size_t j = i + 1; j < readable.size(); ++j)
-            if (readable[i].first != readable[j].first)
+            if (readable[i].first != readable[j].first) {
                 EXPECT_FALSE(readable[i].second.Overlaps(readable[j].second))
                     << readable[i].first << " and " << readable[j].first << " overlap";
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, ScreenshotStripTest,
@@ -304,7 +307,9 @@ TEST_P(ScreenshotHomeTest, TheFirstHomeFrameAfterAMatchShowsTheHomeStateOnly) {
     ASSERT_TRUE(game.LoseAndDecline());
     game.Step(1.0);
     ASSERT_TRUE(game.Click("MenuFinish", "bNoThanks"));
-    if (game.AdShown()) ASSERT_TRUE(game.WatchAd(false));
+    if (game.AdShown()) {
+        ASSERT_TRUE(game.WatchAd(false));
+    }
     ASSERT_TRUE(game.WaitUntil([&] { return game.GameState() == game_state::Home; }, 10.0, "home", 1.0 / 30.0));
     const std::string first = shot.Shoot("first");
     game.Step(1.0 / 30.0);

@@ -140,7 +140,9 @@ TEST_F(GlRenderEventTest, KeysAndGamepadButtonsBecomeEngineKeys) {
         EXPECT_EQ(events.Handle(cases[i].event), Outcome::None);
         Input::Process(scene);
         EXPECT_EQ(taken, cases[i].expected) << "case " << i;
-        if (*cases[i].expected) EXPECT_EQ(Input::LastDevice(), cases[i].device) << "case " << i;
+        if (*cases[i].expected) {
+            EXPECT_EQ(Input::LastDevice(), cases[i].device) << "case " << i;
+        }
     }
     events.Handle(MouseDown(104, 662));
     EXPECT_EQ(Input::LastDevice(), InputDevice::Pointer) << "a click hides the key hints again";

@@ -81,8 +81,9 @@ TEST(QuizBankContentTest, NoQuestionGivesAwayItsOwnAnswerOrTradesAnswersWithAnot
         const Question& a = bank[i];
         // A capital question names its country, and some capitals carry their country's name.
         const bool capital = Orvanta::MenuGame::CapitalCountry(a.text).has_value();
-        if (!capital && !reported.count(a.text))
+        if (!capital && !reported.count(a.text)) {
             EXPECT_FALSE(Names(a.text, a.answer)) << a.file << ": " << a.text << " -> " << a.answer;
+        }
         for (size_t j = i + 1; j < bank.size(); ++j) {
             const Question& b = bank[j];
             EXPECT_FALSE(Names(b.text, a.answer) && Names(a.text, b.answer))

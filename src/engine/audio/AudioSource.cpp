@@ -28,7 +28,7 @@ void AudioSource::Awake() {
 
 void AudioSource::OnDestroy() { Stop(); }
 
-int AudioSource::Start(const std::string& path, float voiceVolume, bool looping) const {
+int AudioSource::StartVoice(const std::string& path, float voiceVolume, bool looping) const {
     const int voice = AudioBackend::Current().PlayClip(path, voiceVolume, pitch, looping);
     if (voice < 0) Log::Error("[Audio] cannot play clip \"" + path + "\"");
     return voice;
@@ -39,14 +39,14 @@ void AudioSource::Play() {
     if (voice_ >= 0) backend.StopVoice(voice_);
     voice_ = -1;
     paused_ = false;
-    if (!clip.Empty()) voice_ = Start(clip.path, volume, loop);
+    if (!clip.Empty()) voice_ = StartVoice(clip.path, volume, loop);
 }
 
 void AudioSource::PlayOneShot(const Asset& oneShot, float volumeScale) {
     if (oneShot.Empty()) return;
     AudioBackend& backend = AudioBackend::Current();
     std::erase_if(oneShots_, [&](const OneShot& s) { return !backend.IsVoicePlaying(s.voice); });
-    const int voice = Start(oneShot.path, volume * volumeScale, false);
+    const int voice = StartVoice(oneShot.path, volume * volumeScale, false);
     if (voice >= 0) oneShots_.push_back({voice, volumeScale});
 }
 

@@ -36,7 +36,7 @@ private:
         int voice;
         float volumeScale;
     };
-    int Start(const std::string& path, float voiceVolume, bool looping) const;
+    int StartVoice(const std::string& path, float voiceVolume, bool looping) const;
 
     int voice_ = -1;
     std::vector<OneShot> oneShots_;

@@ -744,12 +744,14 @@ void ContentCheck::CheckTranslations() {
     I18nResourcesManager tables;
     const size_t mark = LogMark();
     tables.Load();
+    for (const std::string& lang : tables.Languages()) tables.GetStrings(lang);
     ReportLogLines(mark, "[Playframe][I18N] ");
     std::set<std::string> keys = lookedUpKeys_;
-    for (const auto& [lang, table] : tables.i18ns)
-        for (const auto& [key, text] : table)
+    for (const std::string& lang : tables.Languages())
+        for (const auto& [key, text] : *tables.GetStrings(lang))
             if (!key.empty() && !IsOwnCapitalSentence(key)) keys.insert(key);
-    for (const auto& [lang, table] : tables.i18ns) {
+    for (const std::string& lang : tables.Languages()) {
+        const auto& table = *tables.GetStrings(lang);
         const std::string asset = std::string(I18nResourcesManager::FOLDER) + "/" + lang;
         const json* source = ContentStore::Json(asset);
         if (!source || !source->is_object()) continue;  // reported above

@@ -68,15 +68,17 @@ void I18nManager::SetLanguage(const std::string& lang) const {
     if (const OVManager* root = ovManager(); root && root->dataManager) root->dataManager->SetLanguage(lang);
 }
 
-size_t I18nManager::LanguageCount() const { return i18NResourcesManager ? i18NResourcesManager->i18ns.size() : 0; }
+size_t I18nManager::LanguageCount() const {
+    return i18NResourcesManager ? i18NResourcesManager->Languages().size() : 0;
+}
 
 void I18nManager::NextLanguages() {
-    if (!i18NResourcesManager || i18NResourcesManager->i18ns.empty()) return;
-    const auto& tables = i18NResourcesManager->i18ns;
-    auto it = tables.find(GetLanguage());
-    if (it != tables.end()) ++it;
-    if (it == tables.end()) it = tables.begin();
-    SetLanguage(it->first);
+    if (!i18NResourcesManager || i18NResourcesManager->Languages().empty()) return;
+    const auto& languages = i18NResourcesManager->Languages();
+    auto it = std::find(languages.begin(), languages.end(), GetLanguage());
+    if (it != languages.end()) ++it;
+    if (it == languages.end()) it = languages.begin();
+    SetLanguage(*it);
     std::erase_if(_elements, [](const engine::Ref<I18nElement>& e) { return !e; });
     const auto elements = _elements;
     for (const auto& element : elements)

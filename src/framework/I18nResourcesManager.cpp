@@ -1,7 +1,10 @@
 #include "framework/I18nResourcesManager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentStore.h"
 #include "engine/core/Log.h"
 #include "framework/AResourcesManager.h"
 
@@ -10,15 +13,18 @@ namespace Orvanta::Playframe {
 ENGINE_REGISTER_COMPONENT(I18nResourcesManager)
 
 namespace {
-// Adds the string members of a JSON object that the table does not hold yet.
-void FillMissing(I18nResourcesManager::Table& table, const nlohmann::json& data, const std::string& source) {
+// Adds the string members of a JSON item that the table does not hold yet. The item is read
+// without caching: the table keeps its texts.
+void FillMissing(I18nResourcesManager::Table& table, const std::string& path) {
+    nlohmann::json data;
+    if (!engine::ContentStore::ReadJson(path, data)) return;
     if (!data.is_object()) {
-        engine::Log::Error("[Playframe][I18N] " + source + " is not a JSON object of texts");
+        engine::Log::Error("[Playframe][I18N] " + path + " is not a JSON object of texts");
         return;
     }
-    for (const auto& [key, text] : data.items()) {
-        if (text.is_string()) table.emplace(key, text.get<std::string>());
-        else engine::Log::Error("[Playframe][I18N] " + source + ": \"" + key + "\" is not a text");
+    for (auto& [key, text] : data.items()) {
+        if (text.is_string()) table.emplace(key, std::move(text.get_ref<std::string&>()));
+        else engine::Log::Error("[Playframe][I18N] " + path + ": \"" + key + "\" is not a text");
     }
 }
 }
@@ -26,19 +32,20 @@ void FillMissing(I18nResourcesManager::Table& table, const nlohmann::json& data,
 void I18nResourcesManager::Awake() { Load(); }
 
 void I18nResourcesManager::Load() {
-    using Kind = AResourcesManager::Kind;
-    i18ns.clear();
-    for (const auto& [lang, asset] : AResourcesManager::LoadDictionary(Kind::Text, FOLDER)) {
-        Table& table = i18ns[lang];
-        FillMissing(table, AResourcesManager::LoadJson(asset.path), asset.path);
-        const std::string base = BASE_FOLDER + lang;
-        if (AResourcesManager::Load(Kind::Text, base)) FillMissing(table, AResourcesManager::LoadJson(base), base);
-    }
+    languages_.clear();
+    tables_.clear();
+    for (const auto& [lang, asset] : AResourcesManager::LoadDictionary(AResourcesManager::Kind::Text, FOLDER))
+        languages_.push_back(lang);
 }
 
 const I18nResourcesManager::Table* I18nResourcesManager::GetStrings(const std::string& lang) const {
-    const auto it = i18ns.find(lang);
-    return it == i18ns.end() ? nullptr : &it->second;
+    if (!std::binary_search(languages_.begin(), languages_.end(), lang)) return nullptr;
+    if (const auto it = tables_.find(lang); it != tables_.end()) return &it->second;
+    Table& table = tables_[lang];
+    FillMissing(table, std::string(FOLDER) + "/" + lang);
+    const std::string base = BASE_FOLDER + lang;
+    if (AResourcesManager::Load(AResourcesManager::Kind::Text, base)) FillMissing(table, base);
+    return &table;
 }
 
 const std::string* I18nResourcesManager::FindString(const std::string& key, const std::string& lang) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/serial/Asset.h"
@@ -8,6 +9,7 @@
 namespace Orvanta::Playframe {
 
 // The translation tables: "I18n/XX" by language code, each completed by "I18nBase/XX" when it exists.
+// A table is read when it is first asked for: a run needs its own language and English, not all.
 class I18nResourcesManager : public engine::Component {
     ENGINE_COMPONENT(I18nResourcesManager)
 public:
@@ -17,8 +19,10 @@ public:
     static constexpr const char* FALLBACK = "EN";  // the table that holds every key
 
     using Table = std::map<std::string, std::string>;
-    std::map<std::string, Table> i18ns;  // in code order, which is also the cycling order
 
+    // The codes of the languages that have a table, in code order, which is also the cycling order.
+    const std::vector<std::string>& Languages() const { return languages_; }
+    // Null for a language without a table.
     const Table* GetStrings(const std::string& lang) const;
     // The language's own non-empty text for the key, or null.
     const std::string* FindString(const std::string& key, const std::string& lang) const;
@@ -29,6 +33,10 @@ public:
     void Load();
 
     void Awake() override;
+
+private:
+    std::vector<std::string> languages_;
+    mutable std::map<std::string, Table> tables_;
 };
 
 }

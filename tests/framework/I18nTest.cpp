@@ -64,6 +64,25 @@ TEST_F(I18nTest, AStoredLanguageWithoutATableReadsEnglishQuietly) {
     EXPECT_EQ(i18n->GetCurrentStrite().path, "Sprites/I18n/EN");
 }
 
+// Tables are read when first asked for: a broken table of a language nobody uses costs nothing
+// and says nothing; once chosen, it is reported once and reads English.
+TEST(I18nLazyTablesTest, ALanguageTableIsReadWhenFirstAskedFor) {
+    fwtest::FrameworkHarness harness;
+    harness.WriteContent("I18n/EN", {{"NO_THANKS", "No thanks"}});
+    harness.WriteContent("I18n/DE", nlohmann::json::array({"not", "texts"}));
+    I18nManager* i18n = harness.Start()->i18nManager.Get();
+    ASSERT_NE(i18n, nullptr);
+    i18n->SetLanguage("EN");
+    EXPECT_EQ(i18n->LanguageCount(), 2u);
+    EXPECT_EQ(i18n->GetString("NO_THANKS"), "No thanks");
+    EXPECT_FALSE(engine::Log::Contains("I18n/DE")) << "a language not in use is not read";
+    i18n->NextLanguages();
+    EXPECT_EQ(i18n->GetLanguage(), "DE");
+    EXPECT_EQ(i18n->GetString("NO_THANKS"), "No thanks");
+    EXPECT_EQ(i18n->GetString("NO_THANKS"), "No thanks");
+    EXPECT_EQ(fwtest::CountLog("[Playframe][I18N] I18n/DE is not a JSON object of texts"), 1);
+}
+
 // Every language a device can report, on the shipped tables: one that has no table reads English.
 TEST(I18nShippedTablesTest, EveryDeviceLanguageReadsItsTableOrEnglish) {
     fwtest::FrameworkHarness harness;
@@ -71,17 +90,17 @@ TEST(I18nShippedTablesTest, EveryDeviceLanguageReadsItsTableOrEnglish) {
                                               harness.Root() / "content" / "I18n");
     I18nManager* i18n = harness.Start()->i18nManager.Get();
     ASSERT_NE(i18n, nullptr);
-    const auto& tables = i18n->i18NResourcesManager->i18ns;
-    ASSERT_TRUE(tables.count("EN"));
+    const auto& tables = *i18n->i18NResourcesManager;
+    ASSERT_NE(tables.GetStrings("EN"), nullptr);
     const char* codes[] = {"AF", "AR", "BG", "CS", "DA", "NL", "ET", "FO", "FI", "FR", "DE", "EL",
                            "IW", "HU", "IS", "IN", "IT", "JA", "KO", "LV", "LT", "NO", "PL", "PT",
                            "RO", "RU", "SH", "SK", "SL", "ES", "SV", "TH", "TR", "VI", "ZH", "EN"};
     for (const char* code : codes) {
         i18n->SetLanguage(code);
-        const std::string shown = tables.count(code) ? code : "EN";
+        const std::string shown = tables.GetStrings(code) ? code : "EN";
         EXPECT_EQ(i18n->GetLanguage(), shown) << code;
         for (const char* key : {"PLAY_THIS_OR_THAT", "NO_THANKS", "BONUS_RELOAD"}) {
-            EXPECT_EQ(i18n->GetString(key), tables.at(shown).at(key)) << code << " " << key;
+            EXPECT_EQ(i18n->GetString(key), tables.GetStrings(shown)->at(key)) << code << " " << key;
             EXPECT_NE(i18n->GetString(key), key) << code;
         }
     }

@@ -345,7 +345,9 @@ TEST_F(MenuGameShippedTablesTest, EveryShippedLanguageComposesEveryCapitalQuesti
         }
     }
     ASSERT_GT(capitals.size(), 100u);
-    for (const auto& [language, table] : root->i18nManager->i18NResourcesManager->i18ns) {
+    const auto& tables = *root->i18nManager->i18NResourcesManager;
+    for (const std::string& language : tables.Languages()) {
+        const auto& table = *tables.GetStrings(language);
         for (const auto& [question, country] : capitals) {
             const std::string shown = Question(language, question);
             const bool ownSentence = table.count(question) > 0;

@@ -102,17 +102,20 @@ bool ContentStore::ParseJson(const std::string& text, nlohmann::json& out, std::
 const nlohmann::json* ContentStore::Json(const std::string& path) {
     auto& cache = JsonCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second.get();
-    const auto text = ReadText(path);
-    std::unique_ptr<nlohmann::json> parsed;
-    if (text) {
-        auto value = std::make_unique<nlohmann::json>();
-        std::string error;
-        if (ParseJson(*text, *value, error)) parsed = std::move(value);
-        else Log::Error("[Content] " + path + " is not valid JSON (" + error + ")");
-    }
+    auto parsed = std::make_unique<nlohmann::json>();
+    if (!ReadJson(path, *parsed)) parsed.reset();
     const nlohmann::json* result = parsed.get();
     cache[path] = std::move(parsed);
     return result;
+}
+
+bool ContentStore::ReadJson(const std::string& path, nlohmann::json& out) {
+    const auto text = ReadText(path);
+    if (!text) return false;
+    std::string error;
+    if (ParseJson(*text, out, error)) return true;
+    Log::Error("[Content] " + path + " is not valid JSON (" + error + ")");
+    return false;
 }
 
 void ContentStore::ClearCache() { JsonCache().clear(); }

@@ -23,6 +23,8 @@ public:
 
     // Parsed JSON (comments allowed), cached; null with a log line naming file and line when broken.
     static const nlohmann::json* Json(const std::string& path);
+    // The same, not cached: for large items that are read once into other structures.
+    static bool ReadJson(const std::string& path, nlohmann::json& out);
     static bool ParseJson(const std::string& text, nlohmann::json& out, std::string& error);
     static void ClearCache();
 };

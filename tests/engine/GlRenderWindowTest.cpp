@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
 
 #include <climits>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/gl/MeshShapes.h"
+#include "engine/render/gl/TextRenderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Canvas.h"
@@ -376,6 +378,34 @@ TEST_F(GlRenderWindowTest, TheInterfaceIsDrawnAgainOnlyWhereItChanged) {
     EXPECT_LT(picture.At(0.1f, 0.95f).r, 60);
     EXPECT_NEAR(picture.At(0.2f, 0.2f).g, 26, 3) << "the moved image left nothing behind";
     EXPECT_GT(picture.At(0.7f, 0.2f).g, 200) << "it shows where it went";
+}
+
+// Each weight renders every size from one font: a line comes out as a font opened at its size
+// renders it, whatever size was drawn before.
+TEST_F(GlRenderWindowTest, TextLinesRenderAtTheirOwnSizeInEitherWeight) {
+    TextRenderer text;
+    const struct {
+        float size;
+        bool bold;
+    } cases[] = {{20, false}, {60, true}, {60, false}, {20, true}, {20, false}, {41, true}, {131, false}};
+    for (const auto& c : cases) {
+        const std::string line = "Hg " + std::to_string(static_cast<int>(c.size)) + (c.bold ? " bold" : "");
+        const TextRenderer::Line* drawn = text.Get(line, c.size, c.bold);
+        ASSERT_NE(drawn, nullptr) << line;
+        const int size = TextRenderer::RenderedSize(c.size);
+        EXPECT_EQ(drawn->renderedSize, size) << line;
+        const auto file = ContentStore::FindFile(c.bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans");
+        ASSERT_TRUE(file);
+        TTF_Font* reference = TTF_OpenFont(file->c_str(), size);
+        ASSERT_NE(reference, nullptr);
+        TTF_SetFontHinting(reference, TTF_HINTING_LIGHT);
+        SDL_Surface* expected = TTF_RenderUTF8_Blended(reference, line.c_str(), SDL_Color{255, 255, 255, 255});
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(drawn->width, expected->w) << line;
+        EXPECT_EQ(drawn->height, expected->h) << line;
+        SDL_FreeSurface(expected);
+        TTF_CloseFont(reference);
+    }
 }
 
 }

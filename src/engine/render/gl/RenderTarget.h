@@ -5,10 +5,11 @@
 
 namespace engine {
 
-// An offscreen framebuffer: a colour texture (premultiplied RGBA) and a depth buffer.
+// An offscreen framebuffer: a colour texture (premultiplied RGBA) and, unless left out, a depth
+// buffer (flat layers such as the interface's have no use for one).
 class RenderTarget {
 public:
-    RenderTarget() = default;
+    explicit RenderTarget(bool withDepth = true) : withDepth_(withDepth) {}
     ~RenderTarget();
     RenderTarget(const RenderTarget&) = delete;
     RenderTarget& operator=(const RenderTarget&) = delete;
@@ -28,6 +29,7 @@ public:
 private:
     void Release();
 
+    bool withDepth_ = true;
     unsigned framebuffer_ = 0;
     unsigned depth_ = 0;
     Texture color_;

@@ -73,8 +73,8 @@ Texture NewPage(int width, int height) {
 TextRenderer::~TextRenderer() {
     for (Page& page : pages_) TextureCache::Release(page.texture);
     if (TTF_WasInit())
-        for (auto& [key, font] : fonts_)
-            if (font) TTF_CloseFont(font);
+        for (Face& face : faces_)
+            if (face.font) TTF_CloseFont(face.font);
 }
 
 int TextRenderer::RenderedSize(float pixelSize) {
@@ -84,20 +84,29 @@ int TextRenderer::RenderedSize(float pixelSize) {
 }
 
 TTF_Font* TextRenderer::Font(bool bold, int size) {
-    const auto key = std::make_pair(bold, size);
-    if (const auto found = fonts_.find(key); found != fonts_.end()) return found->second;
-    TTF_Font* font = nullptr;
-    if (TTF_WasInit() || TTF_Init() == 0) {
-        const auto file = ContentStore::FindFile(bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans");
-        font = file ? TTF_OpenFont(file->c_str(), size) : nullptr;
+    Face& face = faces_[bold ? 1 : 0];
+    if (!face.opened) {
+        face.opened = true;
+        if (TTF_WasInit() || TTF_Init() == 0) {
+            const auto file = ContentStore::FindFile(bold ? "Fonts/DejaVuSans-Bold" : "Fonts/DejaVuSans");
+            face.font = file ? TTF_OpenFont(file->c_str(), size) : nullptr;
+        }
+        if (face.font) {
+            TTF_SetFontHinting(face.font, TTF_HINTING_LIGHT);
+            face.size = size;
+        } else if (!fontMissingLogged_) {
+            fontMissingLogged_ = true;
+            Log::Error(std::string("[Render] the text font could not be opened; texts are not drawn: ") + TTF_GetError());
+        }
     }
-    if (font) TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    else if (!fontMissingLogged_) {
-        fontMissingLogged_ = true;
-        Log::Error(std::string("[Render] the text font could not be opened; texts are not drawn: ") + TTF_GetError());
+    if (face.font && face.size != size) {
+        if (TTF_SetFontSize(face.font, size) != 0) {
+            Log::Error("[Render] the text font cannot be set to " + std::to_string(size) + " pixels: " + TTF_GetError());
+            return nullptr;
+        }
+        face.size = size;
     }
-    fonts_[key] = font;
-    return font;
+    return face.font;
 }
 
 TextRenderer::Page* TextRenderer::PageFor(int width, int height, glm::ivec2& corner) {

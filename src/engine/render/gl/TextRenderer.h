@@ -51,13 +51,19 @@ private:
         long lastUsed = 0;
     };
 
+    // The weight's one font, set to the size: a face renders every size, so each weight opens once.
     TTF_Font* Font(bool bold, int size);
     // A page with room for the block, opened when none has it; lines wider than a page get one of their own.
     Page* PageFor(int width, int height, glm::ivec2& corner);
 
     std::map<std::tuple<bool, int, std::string>, Entry> lines_;
     std::list<Page> pages_;
-    std::map<std::pair<bool, int>, TTF_Font*> fonts_;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;
+        bool opened = false;
+    };
+    Face faces_[2];  // regular, bold
     bool fontMissingLogged_ = false;
     long frame_ = 0;
 };

@@ -83,7 +83,7 @@ UiPass::UiPass(TextureCache& textures, TextRenderer& text, NineSliceTable& nineS
       text_(text),
       nineSlices_(nineSlices),
       shader_("interface", kVertexShader, kFragmentShader),
-      layer_(std::make_unique<RenderTarget>()) {
+      layer_(std::make_unique<RenderTarget>(false)) {
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &vertexBuffer_);

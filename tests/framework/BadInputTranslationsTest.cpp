@@ -1,6 +1,6 @@
-// Broken translation tables: each is reported with a clear line, the other languages keep working,
-// lookups in the broken one read English (or the entries that were readable) and the language
-// still cycles.
+// Broken translation tables: each is reported with a clear line when its language is first used,
+// the other languages keep working, lookups in the broken one read English (or the entries that
+// were readable) and the language still cycles.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,13 +57,16 @@ TEST_P(BadInputTranslationsTest, IsReportedAndTheOtherLanguagesKeepWorking) {
     I18nManager* i18n = root->i18nManager.Get();
     ASSERT_NE(i18n, nullptr);
 
-    if (c.errorLine.empty()) EXPECT_EQ(fwtest::CountLog("I18n"), 0);
-    else EXPECT_GE(fwtest::CountLog(c.errorLine), 1) << "expected the line: " << c.errorLine;
     i18n->SetLanguage("EN");
     EXPECT_EQ(i18n->GetString("PLAY"), "PLAY NOW");
     i18n->NextLanguages();
     EXPECT_EQ(i18n->GetLanguage(), "FR");
     EXPECT_EQ(i18n->GetString("PLAY"), c.play);
+    if (c.errorLine.empty()) {
+        EXPECT_EQ(fwtest::CountLog("I18n"), 0);
+    } else {
+        EXPECT_GE(fwtest::CountLog(c.errorLine), 1) << "expected the line: " << c.errorLine;
+    }
     i18n->NextLanguages();
     EXPECT_EQ(i18n->GetLanguage(), "EN");
     harness.Frames(3);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include <epoxy/gl.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/content/ContentStore.h"
@@ -378,6 +379,30 @@ TEST_F(GlRenderWindowTest, TheInterfaceIsDrawnAgainOnlyWhereItChanged) {
     EXPECT_LT(picture.At(0.1f, 0.95f).r, 60);
     EXPECT_NEAR(picture.At(0.2f, 0.2f).g, 26, 3) << "the moved image left nothing behind";
     EXPECT_GT(picture.At(0.7f, 0.2f).g, 200) << "it shows where it went";
+}
+
+// 540 x 1170 holds a game area of 540 x 1163: four rows of bar below it, three above.
+TEST_F(GlRenderWindowTest, TheWindowShowsTheCameraColourInsideItsAreaAndBlackBars) {
+    AddCamera({0.1f, 0.1f, 0.3f, 1.0f});
+    window->PollEvents();
+    window->Renderer().Render(scene);
+    const auto pixelAt = [](int row) {
+        unsigned char rgba[4] = {};
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glReadPixels(270, row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        return Rgb{rgba[0], rgba[1], rgba[2]};
+    };
+    for (const int row : {0, 3, 1167, 1169}) {
+        const Rgb bar = pixelAt(row);
+        EXPECT_EQ(bar.r + bar.g + bar.b, 0) << "row " << row;
+    }
+    for (const int row : {4, 585, 1166}) {
+        const Rgb area = pixelAt(row);
+        EXPECT_NEAR(area.b, 77, 2) << "row " << row;
+        EXPECT_NEAR(area.r, 26, 2) << "row " << row;
+    }
+    window->Present();
 }
 
 // Each weight renders every size from one font: a line comes out as a font opened at its size

@@ -39,16 +39,13 @@ CameraView ViewOf(const Camera& camera, int targetWidth, int targetHeight) {
     return view;
 }
 
-// Clears the bound target inside its viewport only (a window's game area, not its bars).
+// Clears the whole bound target, a window's bars included: the software renderer clears a
+// scissored part by drawing over it, which costs as much as a layer of the scene.
 void Clear(float r, float g, float b, float a, GLbitfield buffers) {
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glDisable(GL_SCISSOR_TEST);
     glClearColor(r, g, b, a);
     glDepthMask(GL_TRUE);
     glClear(buffers);
-    glDisable(GL_SCISSOR_TEST);
 }
 }
 
@@ -73,8 +70,8 @@ void GlRenderer::SetDrawableSize(int width, int height) {
 
 void GlRenderer::Render(Scene& scene) {
     if (area_.width <= 0 || area_.height <= 0) return;
-    ClearBars();
     last_ = DrawFrame(scene, nullptr);
+    ClearBars();
     text_->EndFrame();
     hasFrame_ = true;
 }
@@ -133,7 +130,7 @@ void GlRenderer::BindWindowArea() const {
     glViewport(area_.x, drawableHeight_ - area_.y - area_.height, area_.width, area_.height);
 }
 
-// The bars around the game area, black; the area itself is cleared by its first camera.
+// The bars around the game area, black again after the frame's clears.
 void GlRenderer::ClearBars() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const int bottom = drawableHeight_ - area_.y - area_.height;

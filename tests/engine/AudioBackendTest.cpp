@@ -344,6 +344,15 @@ TEST_F(SdlMixerTest, OpenedInTheBackgroundWithoutADeviceItStaysSilent) {
     EXPECT_TRUE(Log::Contains("[Audio] no sound device"));
     EXPECT_FALSE(mixer.IsVoicePlaying(music)) << "the waiting music was dropped";
     EXPECT_EQ(mixer.PlayClip("Sounds/Effects/one", 1.0f, 1.0f, false), -1);
+
+    // Sounds played meanwhile are dropped quietly; a missing clip is still reported.
+    Scene scene;
+    auto* source = scene.CreateNode("Effects")->AddComponent<AudioSource>();
+    Log::Clear();
+    source->PlayOneShot({"Sounds/Effects/one"});
+    EXPECT_TRUE(Log::Lines().empty());
+    source->PlayOneShot({"Sounds/Effects/gone"});
+    EXPECT_TRUE(Log::Contains("[Audio] cannot play clip \"Sounds/Effects/gone\""));
 }
 
 }

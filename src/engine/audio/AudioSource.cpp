@@ -29,8 +29,11 @@ void AudioSource::Awake() {
 void AudioSource::OnDestroy() { Stop(); }
 
 int AudioSource::StartVoice(const std::string& path, float voiceVolume, bool looping) const {
-    const int voice = AudioBackend::Current().PlayClip(path, voiceVolume, pitch, looping);
-    if (voice < 0) Log::Error("[Audio] cannot play clip \"" + path + "\"");
+    AudioBackend& backend = AudioBackend::Current();
+    const int voice = backend.PlayClip(path, voiceVolume, pitch, looping);
+    // A missing clip is the content's fault. Other refusals are the backend's to report: without a
+    // sound device it drops every sound, and said so once when the device failed.
+    if (voice < 0 && !backend.HasClip(path)) Log::Error("[Audio] cannot play clip \"" + path + "\"");
     return voice;
 }
 

@@ -38,9 +38,11 @@ void Cam::SetCamera(engine::Camera* c) {
         engine::Log::Error("[Cam] SetCamera without a camera");
         return;
     }
-    // Adopting the same camera again must not destroy it.
+    // Adopting the same camera again must not destroy it. The one replaced draws no more, not even
+    // in this frame (it would draw the whole world once more under the new camera's picture).
     if (ovCamera && ovCamera.Get() != c) {
         engine::Node* previous = ovCamera->GetNode();
+        previous->SetActive(false);
         if (engine::Scene* scene = previous->GetScene()) scene->Destroy(previous);
     }
     ovCamera = c;

@@ -72,6 +72,8 @@ TEST_F(CamTest, AdoptedCameraLeavesItsMapAndIsDestroyedByTheNextAdoption) {
     Camera* second = MapCamera("Map1", {0, 10, -12});
     cam->SetCamera(second);
     EXPECT_TRUE(firstRef) << "destroyed at the end of the frame";
+    EXPECT_FALSE(first->GetNode()->ActiveSelf()) << "the replaced camera draws nothing in its last frame";
+    EXPECT_TRUE(second->GetNode()->ActiveSelf());
     loop.Frame(kFrame);
     EXPECT_FALSE(firstRef);
     EXPECT_EQ(cam->ovCamera.Get(), second);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include <limits>
+
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
+#include <glm/mat2x2.hpp>
+#include <glm/matrix.hpp>
 
 namespace engine {
 
@@ -115,6 +119,25 @@ void UiGeometry::Radial(const glm::vec2& min, const glm::vec2& max, int origin, 
         out.push_back({Lerp(min, max, a), a});
         out.push_back({Lerp(min, max, b), b});
     }
+}
+
+float UiGeometry::TexelsPerPixel(const std::vector<UiVertex>& triangles, const glm::vec2& spriteSize,
+                                 const glm::vec2& axisX, const glm::vec2& axisY) {
+    float fewest = std::numeric_limits<float>::infinity();
+    const glm::mat2 toScreen(axisX, axisY);
+    if (glm::determinant(toScreen) == 0.0f) return fewest;
+    const glm::mat2 fromScreen = glm::inverse(toScreen);
+    for (size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const UiVertex& a = triangles[i];
+        const glm::mat2 edges(triangles[i + 1].position - a.position, triangles[i + 2].position - a.position);
+        if (glm::determinant(edges) == 0.0f) continue;
+        const glm::mat2 texels(spriteSize * (triangles[i + 1].uv - a.uv), spriteSize * (triangles[i + 2].uv - a.uv));
+        const glm::mat2 perPixel = texels * glm::inverse(edges) * fromScreen;
+        const float step = std::max(std::max(std::abs(perPixel[0].x), std::abs(perPixel[0].y)),
+                                    std::max(std::abs(perPixel[1].x), std::abs(perPixel[1].y)));
+        fewest = std::min(fewest, step);
+    }
+    return fewest;
 }
 
 }

@@ -35,6 +35,13 @@ public:
     static void Filled(const glm::vec2& size, const glm::vec2& spriteSize, bool preserveAspect,
                        Image::FillMethod method, int origin, bool clockwise, float amount, std::vector<UiVertex>& out);
 
+    // The fewest of the sprite's pixels that one screen pixel spans along a screen axis, over the
+    // triangles, the way a sampler measures it for its mipmap level (the largest step of either
+    // texel coordinate per pixel). The item's unit axes are given in screen pixels; a list without
+    // a drawable triangle gives infinity.
+    static float TexelsPerPixel(const std::vector<UiVertex>& triangles, const glm::vec2& spriteSize,
+                                const glm::vec2& axisX, const glm::vec2& axisY);
+
 private:
     static void Radial(const glm::vec2& min, const glm::vec2& max, int origin, bool clockwise, float amount,
                        std::vector<UiVertex>& out);

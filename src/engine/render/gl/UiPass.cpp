@@ -11,6 +11,7 @@
 #include "engine/render/gl/TextRenderer.h"
 #include "engine/render/gl/TextureCache.h"
 #include "engine/render/gl/UiClipper.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
@@ -67,6 +68,13 @@ uint64_t Digest(const std::vector<UiBatcher::Vertex>& vertices) {
 }
 
 glm::vec4 Premultiplied(const Color& c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+
+// The level that holds every pixel a picture drawn at its own size shows in this window: the
+// interface is laid out at its reference resolution and scaled to the window.
+int WindowLevel(const UiDrawItem& item) {
+    const float scale = item.canvas ? item.canvas->ScaleFactor() : item.screenScale;
+    return scale > 0.0f ? TextureCache::LevelFor(1.0f / scale) : 0;
+}
 
 // Screen axes of one unit of the item's own space, from its corners.
 void ItemAxes(const UiDrawItem& item, glm::vec2& origin, glm::vec2& axisX, glm::vec2& axisY) {
@@ -255,7 +263,7 @@ DrawStats UiPass::Submit() {
 }
 
 void UiPass::AddImage(const UiDrawItem& item) {
-    const Texture& texture = textures_.Get(item.sprite);
+    const Texture& texture = textures_.Get(item.sprite, WindowLevel(item));
     const glm::vec2 size = glm::abs(item.size);
     const glm::vec2 spriteSize = item.sprite.empty() ? glm::vec2(0.0f)
                                                      : glm::vec2(static_cast<float>(texture.width),
@@ -277,7 +285,7 @@ void UiPass::AddImage(const UiDrawItem& item) {
                                item.fillClockwise, item.fillAmount, scratch_);
             break;
     }
-    Emit(item, scratch_, texture.id);
+    Emit(item, scratch_, Detailed(item, texture, scratch_));
 }
 
 void UiPass::AddRawImage(const UiDrawItem& item, const RenderTextures& renderTextures) {
@@ -287,12 +295,19 @@ void UiPass::AddRawImage(const UiDrawItem& item, const RenderTextures& renderTex
         if (found == renderTextures.end() || !found->second->Ready()) return;
         texture = found->second->Color().id;
         showsRenderTexture_ = true;
-    } else {
-        texture = textures_.Get(item.sprite).id;
     }
     scratch_.clear();
     UiGeometry::Simple(glm::abs(item.size), glm::vec2(0.0f), false, scratch_);
+    if (item.renderTexture < 0) texture = Detailed(item, textures_.Get(item.sprite, WindowLevel(item)), scratch_);
     Emit(item, scratch_, texture);
+}
+
+unsigned UiPass::Detailed(const UiDrawItem& item, const Texture& texture, const std::vector<UiVertex>& triangles) {
+    glm::vec2 origin, axisX, axisY;
+    ItemAxes(item, origin, axisX, axisY);
+    const glm::vec2 size(static_cast<float>(texture.width), static_cast<float>(texture.height));
+    const float texels = UiGeometry::TexelsPerPixel(triangles, size, axisX, axisY);
+    return textures_.Get(item.sprite, std::min(WindowLevel(item), TextureCache::LevelFor(texels))).id;
 }
 
 void UiPass::AddText(const UiDrawItem& item) {

@@ -47,6 +47,9 @@ private:
     void AddImage(const UiDrawItem& item);
     void AddRawImage(const UiDrawItem& item, const RenderTextures& renderTextures);
     void AddText(const UiDrawItem& item);
+    // The picture's texture holding the pixels that the item's triangles show: the window's level,
+    // or more where the item is drawn larger than its own size.
+    unsigned Detailed(const UiDrawItem& item, const Texture& texture, const std::vector<UiVertex>& triangles);
     // Maps triangles in the item's own space to the frame; snapping moves them onto whole pixels.
     void Emit(const UiDrawItem& item, const std::vector<UiVertex>& triangles, unsigned texture, bool snap = false);
     DrawStats Submit();

@@ -1,5 +1,6 @@
 #include "engine/render/gl/GlRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <epoxy/gl.h>
@@ -95,6 +96,11 @@ DrawStats GlRenderer::DrawFrame(Scene& scene, const RenderTarget* offscreen) {
     if (!screenCleared) Clear(0.0f, 0.0f, 0.0f, 1.0f, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const glm::vec2 frameSize(static_cast<float>(area_.width), static_cast<float>(area_.height));
     stats += uiPass_->Draw(UiSystem::CollectDrawList(scene), frameSize, renderTextures_);
+    // A render texture that no camera draws into any more is freed; its camera makes it again.
+    std::erase_if(renderTextures_, [&](const auto& slot) {
+        return std::none_of(list_->cameras.begin(), list_->cameras.end(),
+                            [&](const Camera* camera) { return camera->targetTexture == slot.first; });
+    });
     return stats;
 }
 

@@ -97,8 +97,10 @@ SdlWindow::~SdlWindow() {
     SDL_QuitSubSystem(kSubsystems);
 }
 
+// The 64-pixel icon: enough for title bars and task lists, and SDL keeps a copy of it for the
+// window's life (the 512-pixel one would hold a megabyte).
 void SdlWindow::SetIcon() {
-    const auto file = ContentStore::FindFile("Sprites/icon");
+    const auto file = ContentStore::FindFile("Sprites/icon_64");
     if (!file) return;
     if (SDL_Surface* icon = IMG_Load(file->c_str())) {
         SDL_SetWindowIcon(window_, icon);

@@ -240,4 +240,36 @@ TEST(GlRenderUiGeometry, PreserveAspectCentresTheSpriteInsideTheRectangle) {
     EXPECT_EQ(stretched[2].position, glm::vec2(300, 100));
 }
 
+// Screen axes per unit of the item's space: y runs down on the screen, up in the item.
+TEST(GlRenderUiGeometry, TexelsPerPixelIsTheFewestLargestStepOverTheTriangles) {
+    const glm::vec2 sprite(256, 128);
+    const auto simple = [&](glm::vec2 size) {
+        std::vector<UiVertex> quad;
+        UiGeometry::Simple(size, sprite, false, quad);
+        return quad;
+    };
+    std::vector<UiVertex> sliced;  // 64 x 32 corners around a middle stretched to 400 x 400
+    UiGeometry::Sliced({528, 464}, sprite, {64, 32, 64, 32}, sliced);
+    const float diagonal = std::sqrt(0.5f);
+    const struct {
+        const char* name;
+        std::vector<UiVertex> triangles;
+        glm::vec2 axisX, axisY;
+        float expected;
+    } cases[] = {
+        {"its own size at scale 1", simple(sprite), {1, 0}, {0, -1}, 1.0f},
+        {"its own size at scale 0.5", simple(sprite), {0.5f, 0}, {0, -0.5f}, 2.0f},
+        {"squeezed across only: the larger step", simple({64, 128}), {1, 0}, {0, -1}, 4.0f},
+        {"turned by 45 degrees", simple(sprite), {diagonal, diagonal}, {diagonal, -diagonal}, diagonal},
+        {"nine slices: the stretched middle, 128 pixels over 200", sliced, {0.5f, 0}, {0, -0.5f}, 0.64f},
+        {"nothing drawable", {}, {1, 0}, {0, -1}, INFINITY},
+        {"a flat item", simple(sprite), {1, 0}, {2, 0}, INFINITY},
+    };
+    for (const auto& c : cases) {
+        const float texels = UiGeometry::TexelsPerPixel(c.triangles, sprite, c.axisX, c.axisY);
+        if (std::isinf(c.expected)) EXPECT_TRUE(std::isinf(texels)) << c.name << ": " << texels;
+        else EXPECT_NEAR(texels, c.expected, 1e-4f) << c.name;
+    }
+}
+
 }

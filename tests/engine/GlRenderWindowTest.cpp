@@ -278,6 +278,29 @@ TEST_F(GlRenderWindowTest, RenderTexturesShowThroughRawImagesAndMasksHideLayers)
     EXPECT_NEAR(right.b, 77, 3);
 }
 
+// A render texture without its camera is freed (its raw image shows nothing) and made again when
+// the camera comes back.
+TEST_F(GlRenderWindowTest, ARenderTextureGoesWithItsCameraAndComesBackWithIt) {
+    Camera* offscreen = AddCamera({0.0f, 0.8f, 0.0f, 1.0f}, 3);
+    offscreen->targetSize = {64, 64};
+    Node* canvas = scene.CreateNode("Canvas");
+    canvas->AddComponent<Canvas>();
+    AddRect(canvas, {0, 0}, {624, 2688})->AddComponent<RawImage>()->renderTexture = 3;
+    AddCamera({0.1f, 0.1f, 0.3f, 1.0f});
+    const auto leftGreen = [&] {
+        const Picture picture(shot);
+        return picture.Loaded() ? picture.At(0.25f, 0.15f).g : -1;
+    };
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_GT(leftGreen(), 150);
+    offscreen->GetNode()->SetActive(false);
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_NEAR(leftGreen(), 26, 3) << "the screen's clear colour where the freed texture was";
+    offscreen->GetNode()->SetActive(true);
+    ASSERT_TRUE(RenderAndShoot());
+    EXPECT_GT(leftGreen(), 150);
+}
+
 TEST_F(GlRenderWindowTest, LabelledRowsShareTwoDrawsAndAnImageOverALabelStaysOnTop) {
     Node* canvas = scene.CreateNode("Canvas");
     canvas->AddComponent<Canvas>();

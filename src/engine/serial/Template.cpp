@@ -255,15 +255,17 @@ Node* Template::Clone(const Node* original, Node* parent, Scene* scene) {
 
 nlohmann::json Template::Describe(const Node* root) { return DescribeNode(root); }
 
+// A scene is built once, so its description is read without being cached.
 bool Template::LoadScene(const std::string& path, Scene& scene) {
-    const nlohmann::json* description = ContentStore::Json(path);
-    if (!description || !description->contains("roots") || !(*description)["roots"].is_array()) {
+    nlohmann::json description;
+    if (!ContentStore::ReadJson(path, description) || !description.contains("roots") ||
+        !description["roots"].is_array()) {
         Error("scene \"" + path + "\" is missing or has no \"roots\" list");
         return false;
     }
     Build build{&scene, {}, {}, {}};
     std::vector<std::unique_ptr<Node>> roots;
-    for (const auto& rj : (*description)["roots"])
+    for (const auto& rj : description["roots"])
         if (auto root = BuildNode(rj, path, nullptr, build, 0)) roots.push_back(std::move(root));
     // Cross-root references need every root in the scene, but hooks must wait for the fields.
     std::vector<Node*> placed;

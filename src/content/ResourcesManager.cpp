@@ -129,7 +129,10 @@ void ResourcesManager::LoadQuestions() {
 void ResourcesManager::LoadQuestionsToT() {
     std::vector<QuestionPtr> bank;
     for (const std::string& name : TextItems(QUESTIONS_TOT)) {
-        const nlohmann::json* file = engine::ContentStore::Json(std::string(QUESTIONS_TOT) + "/" + name);
+        // Read without caching: the bank keeps the questions, not the files.
+        nlohmann::json parsed;
+        const bool read = engine::ContentStore::ReadJson(std::string(QUESTIONS_TOT) + "/" + name, parsed);
+        const nlohmann::json* file = read ? &parsed : nullptr;
         const bool isObject = file && file->is_object();
         const nlohmann::json* answers = nullptr;
         if (isObject && file->contains("answers") && (*file)["answers"].is_array()) answers = &(*file)["answers"];

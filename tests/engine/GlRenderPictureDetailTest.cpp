@@ -1,5 +1,6 @@
-// Pictures are held from the mipmap level the window shows them at, and get their pixels back
-// when they are drawn larger or the window grows.
+// Pictures are held from the mipmap level nearest to the size the window shows them at, never
+// less than all their pixels in a full-size window, and get their pixels back when they are drawn
+// larger or the window grows.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -145,6 +146,8 @@ TEST_F(GlRenderPictureDetailTest, ThePictureHoldsTheLevelItsDrawnSizeInTheWindow
     } cases[] = {
         {"at its own size in a half-size window: half its pixels", 540, 1163, kSide, kSide / 2},
         {"at its own size in a full-size window: all of them", 1080, 2326, kSide, kSide},
+        {"1.2 times its size in a half-size window: the nearest level, half", 540, 1163, 1.2f * kSide, kSide / 2},
+        {"1.5 times its size in a half-size window: the nearest level, all", 540, 1163, 1.5f * kSide, kSide},
         {"twice its size in a half-size window: all of them", 540, 1163, 2 * kSide, kSide},
         {"an eighth of its size in a half-size window: half, never less", 540, 1163, kSide / 8.0f, kSide / 2},
         {"an eighth of its size in a full-size window: all", 1080, 2326, kSide / 8.0f, kSide},

@@ -302,11 +302,13 @@ void UiPass::AddRawImage(const UiDrawItem& item, const RenderTextures& renderTex
     Emit(item, scratch_, texture);
 }
 
+// The level nearest to the drawn size: where the sampler blends in the next finer level, that
+// level's share is under a half, which does not show.
 unsigned UiPass::Detailed(const UiDrawItem& item, const Texture& texture, const std::vector<UiVertex>& triangles) {
     glm::vec2 origin, axisX, axisY;
     ItemAxes(item, origin, axisX, axisY);
     const glm::vec2 size(static_cast<float>(texture.width), static_cast<float>(texture.height));
-    const float texels = UiGeometry::TexelsPerPixel(triangles, size, axisX, axisY);
+    const float texels = UiGeometry::TexelsPerPixel(triangles, size, axisX, axisY) * std::sqrt(2.0f);
     return textures_.Get(item.sprite, std::min(WindowLevel(item), TextureCache::LevelFor(texels))).id;
 }
 

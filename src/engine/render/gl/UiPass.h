@@ -47,8 +47,8 @@ private:
     void AddImage(const UiDrawItem& item);
     void AddRawImage(const UiDrawItem& item, const RenderTextures& renderTextures);
     void AddText(const UiDrawItem& item);
-    // The picture's texture holding the pixels that the item's triangles show: the window's level,
-    // or more where the item is drawn larger than its own size.
+    // The picture's texture holding the pixels that the item's triangles show: the level nearest
+    // to their size on screen, and no coarser than the window's level.
     unsigned Detailed(const UiDrawItem& item, const Texture& texture, const std::vector<UiVertex>& triangles);
     // Maps triangles in the item's own space to the frame; snapping moves them onto whole pixels.
     void Emit(const UiDrawItem& item, const std::vector<UiVertex>& triangles, unsigned texture, bool snap = false);

@@ -123,6 +123,16 @@ protected:
         return node;
     }
 
+    // A camera clearing a 64 x 64 render texture to green, shown over the left half of the screen.
+    Camera* AddGreenRenderTextureOnTheLeft() {
+        Camera* offscreen = AddCamera({0.0f, 0.8f, 0.0f, 1.0f}, 3);
+        offscreen->targetSize = {64, 64};
+        Node* canvas = scene.CreateNode("Canvas");
+        canvas->AddComponent<Canvas>();
+        AddRect(canvas, {0, 0}, {624, 2688})->AddComponent<RawImage>()->renderTexture = 3;
+        return offscreen;
+    }
+
     bool RenderAndShoot() {
         window->PollEvents();
         window->Renderer().Render(scene);
@@ -253,11 +263,7 @@ TEST_F(GlRenderWindowTest, AMergedCharacterOfSixteenPartsDrawsInOneCall) {
 }
 
 TEST_F(GlRenderWindowTest, RenderTexturesShowThroughRawImagesAndMasksHideLayers) {
-    Camera* offscreen = AddCamera({0.0f, 0.8f, 0.0f, 1.0f}, 3);
-    offscreen->targetSize = {64, 64};
-    Node* canvas = scene.CreateNode("Canvas");
-    canvas->AddComponent<Canvas>();
-    AddRect(canvas, {0, 0}, {624, 2688})->AddComponent<RawImage>()->renderTexture = 3;
+    AddGreenRenderTextureOnTheLeft();
 
     Camera* screen = AddCamera({0.1f, 0.1f, 0.3f, 1.0f});
     screen->cullingMask = ~(1 << 9);
@@ -281,11 +287,7 @@ TEST_F(GlRenderWindowTest, RenderTexturesShowThroughRawImagesAndMasksHideLayers)
 // A render texture without its camera is freed (its raw image shows nothing) and made again when
 // the camera comes back.
 TEST_F(GlRenderWindowTest, ARenderTextureGoesWithItsCameraAndComesBackWithIt) {
-    Camera* offscreen = AddCamera({0.0f, 0.8f, 0.0f, 1.0f}, 3);
-    offscreen->targetSize = {64, 64};
-    Node* canvas = scene.CreateNode("Canvas");
-    canvas->AddComponent<Canvas>();
-    AddRect(canvas, {0, 0}, {624, 2688})->AddComponent<RawImage>()->renderTexture = 3;
+    Camera* offscreen = AddGreenRenderTextureOnTheLeft();
     AddCamera({0.1f, 0.1f, 0.3f, 1.0f});
     const auto leftGreen = [&] {
         const Picture picture(shot);

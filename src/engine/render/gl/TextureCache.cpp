@@ -108,7 +108,7 @@ SDL_Surface* Decode(const std::string& path, std::string& why) {
 }
 
 TextureCache::TextureCache() {
-    unsigned char white[4] = {255, 255, 255, 255};
+    const unsigned char white[4] = {255, 255, 255, 255};
     white_ = {NewTexture(false), 1, 1};
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
@@ -143,7 +143,9 @@ bool TextureCache::Load(const std::string& path, int level, Held& held, std::str
     if (!surface) return false;
     SDL_LockSurface(surface);
     PremultiplyBottomUp(surface);
-    if (held.texture.id == white_.id) held.texture = {NewTexture(true), surface->w, surface->h};
+    if (held.texture.id == white_.id) held.texture.id = NewTexture(true);
+    held.texture.width = surface->w;
+    held.texture.height = surface->h;
     glBindTexture(GL_TEXTURE_2D, held.texture.id);
     held.level = SpecifyLevels(static_cast<unsigned char*>(surface->pixels), surface->w, surface->h, level);
     SDL_UnlockSurface(surface);
